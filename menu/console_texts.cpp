@@ -1,0 +1,31 @@
+#include "menu/console_texts.h"
+
+namespace menu {
+
+const ConsoleTexts& gbk_texts()
+{
+    // GBK byte strings; the text and its length in bytes beside each.
+    static const ConsoleTexts texts{
+        // "Quorvane2.0", 11 bytes
+        std::string(k_program_name),
+        // "更新说明:" with an ASCII colon, 9 bytes
+        "\xb8\xfc\xd0\xc2\xcb\xb5\xc3\xf7:",
+        // "本次更新采取了网友"wexomiru"的意见,简化了代码。" with ASCII quotes and
+        // comma and an ideographic full stop (A1 A3), 47 bytes
+        "\xb1\xbe\xb4\xce\xb8\xfc\xd0\xc2\xb2\xc9\xc8\xa1\xc1\xcb\xcd\xf8\xd3\xd1\"wexomiru\"\xb5\xc4\xd2\xe2\xbc\xfb,"
+        "\xbc\xf2\xbb\xaf\xc1\xcb\xb4\xfa\xc2\xeb\xa1\xa3",
+        // "1.纯数字  2.纯英文  3.混合模式  4.退出 请选择：" ending in a full-width
+        // colon (A3 BA), 47 bytes
+        "1.\xb4\xbf\xca\xfd\xd7\xd6  2.\xb4\xbf\xd3\xa2\xce\xc4  3.\xbb\xec\xba\xcf\xc4\xa3\xca\xbd  4.\xcd\xcb\xb3\xf6 "
+        "\xc7\xeb\xd1\xa1\xd4\xf1\xa3\xba",
+        // "请输入密码位数：", 16 bytes
+        "\xc7\xeb\xca\xe4\xc8\xeb\xc3\xdc\xc2\xeb\xce\xbb\xca\xfd\xa3\xba",
+        // "您的密码是：", 12 bytes
+        "\xc4\xfa\xb5\xc4\xc3\xdc\xc2\xeb\xca\xc7\xa3\xba",
+        // "请按任意键继续. . .", 19 bytes
+        "\xc7\xeb\xb0\xb4\xc8\xce\xd2\xe2\xbc\xfc\xbc\xcc\xd0\xf8. . .",
+    };
+    return texts;
+}
+
+} // namespace menu

@@ -1,0 +1,34 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace menu {
+
+// The program's name and version, as the banner and the window title show it.
+inline constexpr std::string_view k_program_name = "Quorvane2.0";
+
+// The console commands of the Windows console, run by its command
+// interpreter.
+inline constexpr char k_title_command[] = "title Quorvane2.0";
+inline constexpr char k_clear_command[] = "cls";
+inline constexpr char k_pause_command[] = "pause";
+
+// Every text the program writes, in one encoding. The program holds them in
+// GBK (code page 936); texts_for_terminal() gives them in the terminal's.
+struct ConsoleTexts {
+    std::string banner;
+    std::string update_heading;
+    std::string update_note;
+    std::string menu_prompt;
+    std::string length_prompt;
+    std::string result_caption;
+    // Written by the console's own pause, where no command interpreter
+    // supplies a prompt.
+    std::string pause_prompt;
+};
+
+// The texts in GBK, byte for byte.
+const ConsoleTexts& gbk_texts();
+
+} // namespace menu

@@ -1,0 +1,21 @@
+#pragma once
+
+#include "composer/random_source.h"
+#include "menu/console.h"
+#include "menu/console_texts.h"
+
+#include <istream>
+#include <ostream>
+
+namespace menu {
+
+// Runs the menu, pass after pass, until a menu choice other than 1, 2 or 3
+// or the end of input; returns the exit status:
+//   0  the menu was left, or the input ended;
+//   1  output could not be written ("quorvane: write error: ..." on errors);
+//   2  the random source failed ("quorvane: ..." on errors).
+// Numbers are read in the classic locale whatever the environment says.
+int run_menu(std::istream& in, std::ostream& out, std::ostream& errors, Console& console,
+             composer::RandomSource& random, const ConsoleTexts& texts);
+
+} // namespace menu

@@ -1,0 +1,98 @@
+#include "composer/batched_draw.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+
+namespace {
+
+using composer::BatchedDraw;
+
+// Feeds every word of a narrow width through the program's sampler and
+// counts each batch of values it yields: an unbiased sampler yields every
+// possible batch equally often.
+template <class Word, std::uint32_t Bound>
+void expect_every_batch_equally_often()
+{
+    using Batch = BatchedDraw<Word, Bound>;
+    std::map<std::uint64_t, int> batches;
+    int accepted = 0;
+    for (std::uint64_t raw = 0; raw <= std::numeric_limits<Word>::max(); ++raw) {
+        if (!Batch::accepts(static_cast<Word>(raw))) continue;
+        ++accepted;
+        Word state = static_cast<Word>(raw);
+        std::uint64_t batch = 0;
+        for (unsigned i = 0; i < Batch::per_word; ++i) {
+            const std::uint32_t value = Batch::next(state);
+            ASSERT_LT(value, Bound);
+            batch = batch * Bound + value;
+        }
+        ++batches[batch];
+    }
+    ASSERT_EQ(batches.size(), static_cast<std::size_t>(Batch::product)) << "some batch never occurs";
+    const int each = accepted / static_cast<int>(Batch::product);
+    for (const auto& [batch, count] : batches) EXPECT_EQ(count, each) << "batch " << batch;
+    EXPECT_EQ(accepted % static_cast<int>(Batch::product), 0);
+}
+
+TEST(BatchedDraw, EveryNarrowWordGivesUniformBatches)
+{
+    expect_every_batch_equally_often<std::uint8_t, 2>();
+    expect_every_batch_equally_often<std::uint8_t, 10>();
+    expect_every_batch_equally_often<std::uint8_t, 53>();
+    expect_every_batch_equally_often<std::uint16_t, 2>();
+    expect_every_batch_equally_often<std::uint16_t, 10>();
+    expect_every_batch_equally_often<std::uint16_t, 53>();
+}
+
+TEST(BatchedDraw, NarrowWordsCarrySeveralValues)
+{
+    // 10^2 = 100 of 256 words: two digits per byte, 56 words rejected.
+    EXPECT_EQ((BatchedDraw<std::uint8_t, 10>::per_word), 2u);
+    EXPECT_EQ((BatchedDraw<std::uint8_t, 10>::threshold), 56u);
+    EXPECT_EQ((BatchedDraw<std::uint16_t, 53>::per_word), 2u);
+}
+
+// The word whose low product (r * P mod 2^64) is `low`, for P = 2^s * q with
+// q odd and `low` a multiple of 2^s.
+std::uint64_t word_with_low_product(std::uint64_t product, std::uint64_t low)
+{
+    unsigned shift = 0;
+    while (((product >> shift) & 1) == 0) ++shift;
+    const std::uint64_t odd = product >> shift;
+    std::uint64_t inverse = odd; // Newton's iteration for the inverse mod 2^64
+    for (int i = 0; i < 6; ++i) inverse *= 2 - odd * inverse;
+    EXPECT_EQ(low % (std::uint64_t{1} << shift), 0u);
+    return (low >> shift) * inverse;
+}
+
+template <std::uint32_t Bound>
+void expect_threshold_edge(unsigned per_word, std::uint64_t threshold)
+{
+    using Batch = BatchedDraw<std::uint64_t, Bound>;
+    ASSERT_EQ(Batch::per_word, per_word);
+    ASSERT_EQ(Batch::threshold, threshold);
+    const std::uint64_t product = Batch::product;
+    std::uint64_t step = 1;
+    while ((product & step) == 0) step <<= 1;
+
+    const std::uint64_t first_kept = word_with_low_product(product, threshold);
+    EXPECT_EQ(first_kept * product, threshold);
+    EXPECT_TRUE(Batch::accepts(first_kept));
+    if (threshold >= step) {
+        const std::uint64_t last_dropped = word_with_low_product(product, threshold - step);
+        EXPECT_EQ(last_dropped * product, threshold - step);
+        EXPECT_FALSE(Batch::accepts(last_dropped));
+    }
+}
+
+TEST(BatchedDraw, SixtyFourBitThresholdsSitAtTheirEdges)
+{
+    // 2^64 mod 10^18 and 2^64 mod 53^10, worked out independently.
+    expect_threshold_edge<10>(18, 446744073709551616ULL);
+    expect_threshold_edge<53>(10, 83559685330681471ULL);
+    // 2^63 divides 2^64: coins are single bits and no word is dropped.
+    expect_threshold_edge<2>(63, 0);
+}
+
+} // namespace

@@ -1,0 +1,49 @@
+#include "menu/console_texts.h"
+#include "menu/iconv_texts.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+namespace {
+
+TEST(ConsoleTexts, GbkByteCounts)
+{
+    const menu::ConsoleTexts& gbk = menu::gbk_texts();
+    EXPECT_EQ(std::strlen(menu::k_title_command), 17u);
+    EXPECT_EQ(std::strlen(menu::k_clear_command), 3u);
+    EXPECT_EQ(gbk.banner.size(), 11u);
+    EXPECT_EQ(gbk.update_heading.size(), 9u);
+    EXPECT_EQ(gbk.update_note.size(), 47u);
+    EXPECT_EQ(gbk.menu_prompt.size(), 47u);
+    EXPECT_EQ(gbk.length_prompt.size(), 16u);
+    EXPECT_EQ(gbk.result_caption.size(), 12u);
+    EXPECT_EQ(std::strlen(menu::k_pause_command), 5u);
+    EXPECT_EQ(gbk.pause_prompt.size(), 19u);
+}
+
+// The GBK bytes, decoded by iconv, are the texts written here in UTF-8.
+TEST(ConsoleTexts, ConvertToUtf8AsWritten)
+{
+    const auto utf8 = menu::convert_texts(menu::gbk_texts(), "UTF-8");
+    ASSERT_TRUE(utf8.has_value());
+    EXPECT_EQ(utf8->banner, "Quorvane2.0");
+    EXPECT_EQ(utf8->update_heading, "更新说明:");
+    EXPECT_EQ(utf8->update_note, "本次更新采取了网友\"wexomiru\"的意见,简化了代码。");
+    EXPECT_EQ(utf8->menu_prompt, "1.纯数字  2.纯英文  3.混合模式  4.退出 请选择：");
+    EXPECT_EQ(utf8->length_prompt, "请输入密码位数：");
+    EXPECT_EQ(utf8->result_caption, "您的密码是：");
+    EXPECT_EQ(utf8->pause_prompt, "请按任意键继续. . .");
+}
+
+TEST(ConsoleTexts, ConversionIsAllOrNothing)
+{
+    EXPECT_FALSE(menu::convert_texts(menu::gbk_texts(), "ANSI_X3.4-1968").has_value()) << "ASCII lacks the texts";
+    EXPECT_FALSE(menu::convert_texts(menu::gbk_texts(), "ISO-8859-1").has_value());
+    EXPECT_FALSE(menu::convert_texts(menu::gbk_texts(), "NO-SUCH-CODESET").has_value());
+    const auto gb18030 = menu::convert_texts(menu::gbk_texts(), "GB18030");
+    ASSERT_TRUE(gb18030.has_value());
+    EXPECT_EQ(gb18030->update_note, menu::gbk_texts().update_note);
+}
+
+} // namespace

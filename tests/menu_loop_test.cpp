@@ -1,0 +1,159 @@
+#include "menu/menu_loop.h"
+#include "menu/standard_output.h"
+#include "test_doubles.h"
+
+#include <gtest/gtest.h>
+
+#include <sstream>
+
+namespace {
+
+using testing_support::RecordingConsole;
+using testing_support::ScriptedRandom;
+
+// Short texts keep the expected transcripts readable; the real texts are
+// checked byte for byte on the built program.
+const menu::ConsoleTexts k_texts{"B", "H", "N", "M?", "L?", "P:", "any key"};
+const std::string k_menu = "<title><clear>B\nH\nN\n\nM?";
+
+struct Session {
+    explicit Session(std::string input, std::vector<std::uint32_t> draws = {})
+        : in(std::move(input)), console(out), random(std::move(draws), &out)
+    {
+    }
+    int run() { return menu::run_menu(in, out, errors, console, random, k_texts); }
+
+    std::istringstream in;
+    std::ostringstream out;
+    std::ostringstream errors;
+    RecordingConsole console;
+    ScriptedRandom random;
+};
+
+struct PassCase {
+    const char* name;
+    std::string input;
+    std::vector<std::uint32_t> draws;
+    std::string transcript;
+};
+
+class PassTable : public testing::TestWithParam<PassCase> {};
+
+TEST_P(PassTable, WritesTheExactTranscript)
+{
+    const PassCase& row = GetParam();
+    Session session(row.input, row.draws);
+    EXPECT_EQ(session.run(), 0);
+    EXPECT_EQ(session.out.str(), row.transcript);
+    EXPECT_EQ(session.errors.str(), "");
+}
+
+const std::string k_leave = k_menu + "<discard>";
+
+INSTANTIATE_TEST_SUITE_P(
+    Rows, PassTable,
+    testing::Values(
+        PassCase{"choice_4_leaves", "4\n", {}, k_leave},
+        PassCase{"choice_0_leaves", "0\n", {}, k_leave},
+        PassCase{"choice_5_leaves", "5\n", {}, k_leave},
+        PassCase{"negative_choice_leaves", "-1\n", {}, k_leave},
+        PassCase{"letters_at_the_menu_leave", "abc\n1\n3\n", {}, k_leave},
+        PassCase{"out_of_range_choice_leaves", "4294967297\n", {}, k_leave},
+        PassCase{"end_of_input_at_the_menu_leaves", "", {}, k_leave},
+        PassCase{"blank_lines_do_not_answer", "\n\n  \n4\n", {}, k_leave},
+        PassCase{"digits_pass", "1\n3\n4\n", {1, 2, 3}, k_menu + "<reseed>L?P:123\n<pause>" + k_leave},
+        PassCase{"letters_pass", "2\n2\n4\n", {0, 1, 52}, k_menu + "<reseed>L?P:aZ\n<pause>" + k_leave},
+        PassCase{"mixed_pass", "3\n2\n4\n", {0, 9, 1, 27}, k_menu + "<reseed>L?P:9A\n<pause>" + k_leave},
+        PassCase{"one_line_answers_both", "1 2\n4\n", {5, 6}, k_menu + "<reseed>L?P:56\n<pause>" + k_leave},
+        PassCase{"zero_length", "1\n0\n4\n", {}, k_menu + "<reseed>L?P:\n<pause>" + k_leave},
+        PassCase{"negative_length", "3\n-5\n4\n", {}, k_menu + "<reseed>L?P:\n<pause>" + k_leave},
+        PassCase{"lowest_length", "2\n-99999999999\n4\n", {}, k_menu + "<reseed>L?P:\n<pause>" + k_leave},
+        PassCase{"bad_length_then_a_fresh_pass",
+                 "2\nabc 3\n1\n1\n4\n",
+                 {7},
+                 k_menu + "<reseed>L?P:\n<pause>" + k_menu + "<reseed>L?P:7\n<pause>" + k_leave},
+        PassCase{"end_of_input_at_the_length", "1\n", {}, k_menu + "<reseed>L?P:\n<pause>" + k_leave},
+        PassCase{"end_of_input_after_a_length", "2\n2", {3, 4}, k_menu + "<reseed>L?P:cd\n<pause>" + k_leave},
+        PassCase{"passes_repeat", "1\n1\n1\n1\n4\n", {8, 9},
+                 k_menu + "<reseed>L?P:8\n<pause>" + k_menu + "<reseed>L?P:9\n<pause>" + k_leave}),
+    [](const testing::TestParamInfo<PassCase>& info) { return std::string(info.param.name); });
+
+// Fails every write once `room` characters are in, as a full disk does.
+class FullDisk : public std::streambuf {
+public:
+    explicit FullDisk(std::size_t room) : m_room(room) {}
+    std::string written;
+
+protected:
+    int_type overflow(int_type c) override
+    {
+        if (written.size() == m_room) throw menu::WriteError("write error: No space left on device");
+        written += traits_type::to_char_type(c);
+        return c;
+    }
+
+private:
+    std::size_t m_room;
+};
+
+TEST(MenuLoop, LostOutputStopsDrawingAndFails)
+{
+    // An out-of-range length reads as the largest int; the disk fills after
+    // the caption and 3 characters.
+    const std::size_t room = k_menu.size() + std::string("L?P:").size() + 3;
+    FullDisk disk(room);
+    std::ostream out(&disk);
+    std::istringstream in("1\n99999999999\n");
+    std::ostringstream errors;
+    RecordingConsole console(out);
+    ScriptedRandom random(std::vector<std::uint32_t>(10, 4));
+    EXPECT_EQ(menu::run_menu(in, out, errors, console, random, k_texts), 1);
+    EXPECT_EQ(errors.str(), "quorvane: write error: No space left on device\n");
+    EXPECT_EQ(random.bounds.size(), 4u) << "the draw whose character could not be written is the last";
+    EXPECT_EQ(disk.written.substr(disk.written.size() - 7), "L?P:444");
+}
+
+// Fails on the given reseed or draw, as the system's source can.
+class FailingRandom : public ScriptedRandom {
+public:
+    FailingRandom(std::vector<std::uint32_t> draws, bool fail_reseed)
+        : ScriptedRandom(std::move(draws)), m_fail_reseed(fail_reseed)
+    {
+    }
+    void reseed() override
+    {
+        if (m_fail_reseed) throw composer::RandomSourceError("cannot read the system's random source: out of luck");
+    }
+    std::uint32_t draw_below(std::uint32_t bound) override
+    {
+        if (bounds.size() == 2) throw composer::RandomSourceError("cannot read the system's random source: gone");
+        return ScriptedRandom::draw_below(bound);
+    }
+
+private:
+    bool m_fail_reseed;
+};
+
+TEST(MenuLoop, RandomSourceFailureAtTheReseedWritesNothingMore)
+{
+    std::istringstream in("1\n5\n4\n");
+    std::ostringstream out, errors;
+    RecordingConsole console(out);
+    FailingRandom random({}, true);
+    EXPECT_EQ(menu::run_menu(in, out, errors, console, random, k_texts), 2);
+    EXPECT_EQ(out.str(), k_menu);
+    EXPECT_EQ(errors.str(), "quorvane: cannot read the system's random source: out of luck\n");
+}
+
+TEST(MenuLoop, RandomSourceFailureDuringThePasswordStopsIt)
+{
+    std::istringstream in("1\n5\n4\n");
+    std::ostringstream out, errors;
+    RecordingConsole console(out);
+    FailingRandom random({6, 7, 8, 9, 0}, false);
+    EXPECT_EQ(menu::run_menu(in, out, errors, console, random, k_texts), 2);
+    EXPECT_EQ(out.str(), k_menu + "L?P:67");
+    EXPECT_EQ(errors.str(), "quorvane: cannot read the system's random source: gone\n");
+}
+
+} // namespace
