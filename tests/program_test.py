@@ -1,0 +1,156 @@
+"""The built program with piped input and output, byte for byte.
+
+Usage: program_test.py PATH-TO-QUORVANE
+"""
+import os
+import re
+import signal
+import subprocess
+import sys
+import unittest
+
+PROGRAM = None
+
+# The texts as a person reads them; Python's own GBK codec gives the bytes.
+TEXTS = {
+    "banner": "Quorvane2.0",
+    "heading": "更新说明:",
+    "note": '本次更新采取了网友"wexomiru"的意见,简化了代码。',
+    "menu": "1.纯数字  2.纯英文  3.混合模式  4.退出 请选择：",
+    "length": "请输入密码位数：",
+    "caption": "您的密码是：",
+    "pause": "请按任意键继续. . .",
+}
+ALPHABETS = {
+    1: "0123456789",
+    2: "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ",
+    3: "0123456789abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ",
+}
+
+
+def run(stdin_bytes, locale="C", stdout=subprocess.PIPE, timeout=60):
+    env = {"PATH": os.environ.get("PATH", "/usr/bin:/bin"), "LC_ALL": locale, "TERM": "xterm"}
+    return subprocess.run([PROGRAM], input=stdin_bytes, stdout=stdout, stderr=subprocess.PIPE,
+                          env=env, timeout=timeout)
+
+
+def texts(encoding):
+    return {key: value.encode(encoding) for key, value in TEXTS.items()}
+
+
+def menu_screen(t):
+    return t["banner"] + b"\n" + t["heading"] + b"\n" + t["note"] + b"\n\n" + t["menu"]
+
+
+def password_pass(t, password):
+    return menu_screen(t) + t["length"] + t["caption"] + password + b"\n" + t["pause"] + b"\n"
+
+
+def passwords(output, t):
+    """The password of each pass, checked against the pass's exact frame."""
+    frame = re.compile(re.escape(menu_screen(t) + t["length"] + t["caption"]) + b"([0-9A-Za-z]*)\n"
+                       + re.escape(t["pause"]) + b"\n")
+    found = []
+    position = 0
+    while True:
+        match = frame.match(output, position)
+        if not match:
+            break
+        found.append(match.group(1).decode())
+        position = match.end()
+    return found, output[position:]
+
+
+class PipedSessions(unittest.TestCase):
+    def test_exact_gbk_bytes_in_the_c_locale(self):
+        gbk = texts("gbk")
+        result = run(b"1\n12\n4\n")
+        self.assertEqual(result.returncode, 0)
+        self.assertEqual(result.stderr, b"")
+        found, rest = passwords(result.stdout, gbk)
+        self.assertEqual(len(found), 1)
+        self.assertRegex(found[0], r"^[0-9]{12}$")
+        self.assertEqual(result.stdout, password_pass(gbk, found[0].encode()) + menu_screen(gbk))
+        self.assertEqual(rest, menu_screen(gbk))
+
+    def test_utf8_locale_gets_utf8_texts(self):
+        utf8 = texts("utf-8")
+        result = run(b"2\n9\n4\n", locale="C.UTF-8")
+        self.assertEqual(result.returncode, 0)
+        found, rest = passwords(result.stdout, utf8)
+        self.assertEqual(len(found), 1)
+        self.assertEqual(rest, menu_screen(utf8))
+
+    def test_every_mode_gives_its_length_and_alphabet(self):
+        gbk = texts("gbk")
+        lengths = [1, 12, 500, 100000]
+        script = "".join(f"{mode}\n{length}\n" for mode in (1, 2, 3) for length in lengths) + "4\n"
+        result = run(script.encode())
+        self.assertEqual(result.returncode, 0)
+        found, rest = passwords(result.stdout, gbk)
+        self.assertEqual(rest, menu_screen(gbk))
+        self.assertEqual(len(found), 12)
+        for index, password in enumerate(found):
+            mode, length = 1 + index // len(lengths), lengths[index % len(lengths)]
+            self.assertEqual(len(password), length)
+            self.assertTrue(set(password) <= set(ALPHABETS[mode]), (mode, password[:40]))
+        self.assertTrue(any(c.isdigit() for c in found[11]) and any(c.isalpha() for c in found[11]))
+
+    def test_passes_in_the_same_second_differ(self):
+        result = run(b"3\n16\n" * 50 + b"4\n")
+        found, _ = passwords(result.stdout, texts("gbk"))
+        self.assertEqual(len(found), 50)
+        self.assertEqual(len(set(found)), 50)
+
+    def test_input_that_ends_or_fails(self):
+        gbk = texts("gbk")
+        empty_pass = password_pass(gbk, b"")
+        cases = [
+            ("end at the menu", b"", menu_screen(gbk)),
+            ("blank lines then end", b"\n\n   \n", menu_screen(gbk)),
+            ("letters at the menu", b"abc\n1\n5\n", menu_screen(gbk)),
+            ("choice 0", b"0\n", menu_screen(gbk)),
+            ("end at the length", b"3\n", empty_pass + menu_screen(gbk)),
+            ("bad length then a fresh pass", b"2\nabc\n4\n", empty_pass + menu_screen(gbk)),
+            ("negative length", b"3\n-5\n4\n", empty_pass + menu_screen(gbk)),
+            ("crlf line ends", b"1\r\n0\r\n4\r\n", empty_pass + menu_screen(gbk)),
+        ]
+        for name, stdin_bytes, expected in cases:
+            with self.subTest(name):
+                result = run(stdin_bytes)
+                self.assertEqual(result.returncode, 0)
+                self.assertEqual(result.stdout, expected)
+
+    def test_number_at_the_very_end_is_a_good_length(self):
+        result = run(b"2\n7")
+        self.assertEqual(result.returncode, 0)
+        found, rest = passwords(result.stdout, texts("gbk"))
+        self.assertEqual([len(p) for p in found], [7])
+        self.assertEqual(rest, menu_screen(texts("gbk")))
+
+    def test_one_line_answers_both_questions(self):
+        result = run(b"1 6\n4\n")
+        found, _ = passwords(result.stdout, texts("gbk"))
+        self.assertEqual([len(p) for p in found], [6])
+
+    def test_full_device_is_a_write_error(self):
+        with open("/dev/full", "wb") as full:
+            result = run(b"1\n10\n4\n", stdout=full)
+        self.assertEqual(result.returncode, 1)
+        self.assertEqual(result.stderr, b"quorvane: write error: No space left on device\n")
+
+    def test_closed_pipe_ends_by_sigpipe(self):
+        env = {"PATH": "/usr/bin:/bin", "LC_ALL": "C"}
+        process = subprocess.Popen([PROGRAM], stdin=subprocess.PIPE, stdout=subprocess.PIPE,
+                                   stderr=subprocess.PIPE, env=env)
+        process.stdin.write(b"1\n2000000000\n")
+        process.stdin.close()
+        process.stdout.read(1000)
+        process.stdout.close()
+        self.assertEqual(process.wait(timeout=60), -signal.SIGPIPE)
+        process.stderr.close()
+
+
+if __name__ == "__main__":
+    PROGRAM = os.path.abspath(sys.argv.pop(1))
+    unittest.main()
