@@ -1,7 +1,9 @@
 #include "composer/composer.h"
 
+#include "composer/direct_output.h"
 #include "composer/pooled_random.h"
 
+#include <algorithm>
 #include <string>
 
 namespace composer {
@@ -23,38 +25,32 @@ char letter_for_draw(std::uint32_t draw)
 
 namespace {
 
-// Writes through the stream buffer: the character path costs a compare and
-// a store, without a sentry per character.
-class StreamSink {
-public:
-    explicit StreamSink(std::ostream& out) : m_buffer(out.rdbuf()) {}
-    bool put(char c)
-    {
-        return m_buffer != nullptr && !std::char_traits<char>::eq_int_type(m_buffer->sputc(c), std::char_traits<char>::eof());
-    }
+// The characters by draw: the ten digits, then the letter table with no
+// letter ('\0') for a letter draw of 0. Looked up rather than computed by
+// cases: the draws are random, and a branch on them would be mispredicted.
+constexpr char k_characters[] = "0123456789"
+                                "\0abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ";
+constexpr std::uint32_t k_letters_at = 10;
 
-private:
-    std::streambuf* m_buffer;
-};
-
-// Source is RandomSource, or a final class whose draws the compiler can
-// inline; both make the same draws in the same order.
-template <class Source>
-bool compose_with(Source& random, Mode mode, int length, StreamSink& sink)
+// One draw at a time from any source into any stream buffer: the draws and
+// their order exactly as the modes define them.
+bool compose_drawing_each(RandomSource& random, Mode mode, int length, std::streambuf& out)
 {
-    auto draw_digit = [&] { return static_cast<char>('0' + random.draw_below(10)); };
+    auto put = [&out](char c) {
+        return !std::char_traits<char>::eq_int_type(out.sputc(c), std::char_traits<char>::eof());
+    };
     int written = 0;
     switch (mode) {
     case Mode::digits:
         for (; written < length; ++written) {
-            if (!sink.put(draw_digit())) return false;
+            if (!put(k_characters[random.draw_below(10)])) return false;
         }
         break;
     case Mode::letters:
         while (written < length) {
-            const std::uint32_t draw = random.draw_below(53);
-            if (draw == 0) continue;
-            if (!sink.put(letter_for_draw(draw))) return false;
+            const std::uint32_t letter = random.draw_below(53);
+            if (letter == 0) continue;
+            if (!put(k_characters[k_letters_at + letter])) return false;
             ++written;
         }
         break;
@@ -62,16 +58,95 @@ bool compose_with(Source& random, Mode mode, int length, StreamSink& sink)
         while (written < length) {
             char c;
             if (random.draw_below(2) == 0) {
-                c = draw_digit();
+                c = k_characters[random.draw_below(10)];
             } else {
-                const std::uint32_t draw = random.draw_below(53);
-                if (draw == 0) continue;
-                c = letter_for_draw(draw);
+                const std::uint32_t letter = random.draw_below(53);
+                if (letter == 0) continue; // the same position, with a new coin
+                c = k_characters[k_letters_at + letter];
             }
-            if (!sink.put(c)) return false;
+            if (!put(c)) return false;
             ++written;
         }
         break;
+    }
+    return true;
+}
+
+// The program's own path: the same draws in the same order, taken from the
+// PooledRandom's queues a batch at a time and written straight into the
+// output's buffer. A batch is as many attempts as the queued values, the
+// free space and the characters still owed all allow, so that its inner
+// loop needs no check and no branch on a random value: an attempt writes
+// its character and moves on only if it was not a letter draw of 0. A queue
+// is refilled only once a draw needs it and finds it empty, exactly as
+// drawing each value in turn does, so both take the same words.
+bool compose_in_batches(PooledRandom& random, Mode mode, int length, DirectOutput& out)
+{
+    std::uint32_t owed = length > 0 ? static_cast<std::uint32_t>(length) : 0;
+    while (owed > 0) {
+        const auto [begin, end] = out.free_space();
+        if (begin == end) return false;
+        const std::uint32_t room = std::min<std::uint32_t>(owed, static_cast<std::uint32_t>(end - begin));
+        char* next = begin;
+        switch (mode) {
+        case Mode::digits: {
+            if (random.available<10>() == 0) random.fill_queue<10>();
+            const std::uint32_t attempts = std::min(room, random.available<10>());
+            const std::uint8_t* digits = random.queued<10>();
+            for (std::uint32_t i = 0; i < attempts; ++i) next[i] = k_characters[digits[i]];
+            next += attempts;
+            random.consume<10>(attempts);
+            break;
+        }
+        case Mode::letters: {
+            if (random.available<53>() == 0) random.fill_queue<53>();
+            const std::uint32_t attempts = std::min(room, random.available<53>());
+            const std::uint8_t* letters = random.queued<53>();
+#pragma GCC unroll 4
+            for (std::uint32_t i = 0; i < attempts; ++i) {
+                *next = k_characters[k_letters_at + letters[i]];
+                next += letters[i] != 0;
+            }
+            random.consume<53>(attempts);
+            break;
+        }
+        case Mode::mixed: {
+            const std::uint32_t attempts =
+                std::min({room, random.available<2>(), random.available<10>(), random.available<53>()});
+            if (attempts == 0) {
+                // Some queue is empty: one attempt drawn value by value
+                // refills it if, and only if, this attempt needs it.
+                const std::uint32_t index = random.draw<2>() != 0 ? k_letters_at + random.draw<53>() : random.draw<10>();
+                *next = k_characters[index];
+                next += index != k_letters_at;
+                break;
+            }
+            const std::uint8_t* coins = random.queued<2>();
+            const std::uint8_t* digits = random.queued<10>();
+            const std::uint8_t* letters = random.queued<53>();
+            std::uint32_t letters_taken = 0; // and i - letters_taken digits
+#pragma GCC unroll 4
+            for (std::uint32_t i = 0; i < attempts; ++i) {
+                // Both candidates are loaded and one is picked by a mask; the
+                // positions stay within what is queued, as each attempt takes
+                // one value of one of them.
+                const std::uint32_t coin = coins[i];
+                const std::uint32_t letter_index = k_letters_at + letters[letters_taken];
+                const std::uint32_t digit_index = digits[i - letters_taken];
+                const std::uint32_t index = digit_index ^ ((digit_index ^ letter_index) & (0u - coin));
+                letters_taken += coin;
+                const unsigned char c = static_cast<unsigned char>(k_characters[index]);
+                *next = static_cast<char>(c);
+                next += (c + 255u) >> 8; // not for the '\0' of a letter draw of 0
+            }
+            random.consume<2>(attempts);
+            random.consume<10>(attempts - letters_taken);
+            random.consume<53>(letters_taken);
+            break;
+        }
+        }
+        out.commit(next);
+        owed -= static_cast<std::uint32_t>(next - begin);
     }
     return true;
 }
@@ -80,12 +155,12 @@ bool compose_with(Source& random, Mode mode, int length, StreamSink& sink)
 
 void compose(Mode mode, int length, RandomSource& random, std::ostream& out)
 {
-    StreamSink sink(out);
-    bool ok;
-    if (auto* pooled = dynamic_cast<PooledRandom*>(&random)) {
-        ok = compose_with(*pooled, mode, length, sink);
-    } else {
-        ok = compose_with(random, mode, length, sink);
+    auto* pooled = dynamic_cast<PooledRandom*>(&random);
+    auto* direct = dynamic_cast<DirectOutput*>(out.rdbuf());
+    bool ok = out.rdbuf() != nullptr;
+    if (ok) {
+        ok = pooled && direct ? compose_in_batches(*pooled, mode, length, *direct)
+                              : compose_drawing_each(random, mode, length, *out.rdbuf());
     }
     if (!ok) out.setstate(std::ios::badbit);
 }

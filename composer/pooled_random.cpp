@@ -14,9 +14,12 @@ PooledRandom::~PooledRandom()
 void PooledRandom::wipe()
 {
     secure_wipe(m_pool.data(), m_pool.size());
-    secure_wipe(&m_coins, sizeof m_coins);
-    secure_wipe(&m_digits, sizeof m_digits);
-    secure_wipe(&m_letters, sizeof m_letters);
+    secure_wipe(m_coins.values.data(), m_coins.values.size());
+    secure_wipe(m_digits.values.data(), m_digits.values.size());
+    secure_wipe(m_letters.values.data(), m_letters.values.size());
+    m_coins = {};
+    m_digits = {};
+    m_letters = {};
     m_next = m_end = 0;
     m_next_fetch = k_first_fetch;
 }
@@ -47,7 +50,7 @@ std::uint32_t PooledRandom::draw_any(std::uint32_t bound)
 {
     const std::uint32_t threshold = static_cast<std::uint32_t>(-bound) % bound;
     for (;;) {
-        const std::uint64_t m = static_cast<std::uint64_t>(static_cast<std::uint32_t>(next_word())) * bound;
+        const std::uint64_t m = static_cast<std::uint64_t>(next_word<std::uint32_t>()) * bound;
         if (static_cast<std::uint32_t>(m) >= threshold) return static_cast<std::uint32_t>(m >> 32);
     }
 }

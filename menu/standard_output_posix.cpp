@@ -1,5 +1,6 @@
 #include "menu/standard_output.h"
 
+#include "composer/direct_output.h"
 #include "composer/secure_wipe.h"
 
 #include <cerrno>
@@ -12,7 +13,7 @@ namespace menu {
 
 namespace {
 
-class FdOutputBuffer final : public std::streambuf {
+class FdOutputBuffer final : public composer::DirectOutput {
 public:
     FdOutputBuffer(int fd, std::size_t capacity) : m_fd(fd), m_buffer(capacity)
     {

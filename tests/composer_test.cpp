@@ -1,8 +1,11 @@
 #include "composer/composer.h"
+#include "composer/direct_output.h"
+#include "composer/pooled_random.h"
 #include "test_doubles.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <sstream>
 
 namespace {
@@ -99,6 +102,87 @@ TEST(Compose, StopsDrawingAtTheFirstFailedWrite)
     EXPECT_EQ(buffer.written, "12");
     EXPECT_EQ(random.bounds.size(), 3u) << "one draw for the character that could not be written, none after";
     EXPECT_TRUE(out.bad());
+}
+
+// A DirectOutput over a string, with a buffer small enough that passwords
+// cross many buffer boundaries.
+class StringDirectOutput : public composer::DirectOutput {
+public:
+    explicit StringDirectOutput(std::size_t capacity) : m_buffer(capacity) { reset(); }
+    std::string written;
+
+protected:
+    int_type overflow(int_type c) override
+    {
+        sync();
+        if (!traits_type::eq_int_type(c, traits_type::eof())) {
+            *pptr() = traits_type::to_char_type(c);
+            pbump(1);
+        }
+        return traits_type::not_eof(c);
+    }
+    int sync() override
+    {
+        written.append(pbase(), pptr());
+        reset();
+        return 0;
+    }
+
+private:
+    void reset() { setp(m_buffer.data(), m_buffer.data() + m_buffer.size()); }
+    std::vector<char> m_buffer;
+};
+
+// Hides a PooledRandom behind the RandomSource interface, so that compose
+// takes it one draw at a time.
+class OneDrawAtATime : public composer::RandomSource {
+public:
+    explicit OneDrawAtATime(composer::RandomSource& random) : m_random(random) {}
+    void reseed() override { m_random.reseed(); }
+    void discard() override { m_random.discard(); }
+    std::uint32_t draw_below(std::uint32_t bound) override { return m_random.draw_below(bound); }
+
+private:
+    composer::RandomSource& m_random;
+};
+
+// The batched path must write exactly what drawing each value in turn
+// writes, from the same bytes: the same draws, in the same order.
+TEST(Compose, BatchesWriteWhatDrawingEachWrites)
+{
+    // Words that give many letter draws of 0, so that redraws and new coins
+    // happen often, mixed with words from a fixed pseudo-random sequence.
+    std::vector<std::uint64_t> words;
+    std::uint64_t x = 0x9e3779b97f4a7c15ULL;
+    for (int i = 0; i < 4099; ++i) {
+        x ^= x << 13, x ^= x >> 7, x ^= x << 17;
+        words.push_back(i % 3 == 0 ? x >> 9 : x); // small words give letter draws of 0
+    }
+    for (Mode mode : {Mode::digits, Mode::letters, Mode::mixed}) {
+        for (int length : {1, 7, 1000, 300000}) {
+            testing_support::ScriptedByteStream batched_bytes(words), single_bytes(words);
+            composer::PooledRandom batched_random(batched_bytes), single_random(single_bytes);
+            OneDrawAtATime single_draws(single_random);
+            batched_random.reseed();
+            single_draws.reseed();
+
+            StringDirectOutput direct(61);
+            std::ostream direct_out(&direct);
+            composer::compose(mode, length, batched_random, direct_out);
+            direct_out.flush();
+            std::ostringstream single_out;
+            composer::compose(mode, length, single_draws, single_out);
+
+            const std::string& batched = direct.written;
+            const std::string single = single_out.str();
+            ASSERT_EQ(batched.size(), static_cast<std::size_t>(length));
+            const auto difference = std::mismatch(batched.begin(), batched.end(), single.begin(), single.end());
+            EXPECT_EQ(difference.first, batched.end())
+                << "mode " << static_cast<int>(mode) << ", length " << length << ": first difference at "
+                << difference.first - batched.begin();
+            EXPECT_TRUE(direct_out.good());
+        }
+    }
 }
 
 } // namespace

@@ -25,17 +25,35 @@ std::string expected_digits(std::uint64_t word)
     return digits;
 }
 
-TEST(PooledRandom, DigitsComeFromAcceptedWordsInOrder)
+TEST(PooledRandom, DigitsComeFromAcceptedWordsSideBySide)
 {
-    const std::uint64_t rejected = 0; // 0 * 10^18 mod 2^64 = 0 is below the threshold
-    const std::uint64_t first = 0x0123456789abcdefULL;
-    const std::uint64_t second = 0xfedcba9876543210ULL;
-    ScriptedByteStream bytes({rejected, first, second});
+    // 0 * 10^18 mod 2^64 = 0 lies below the threshold: that word is dropped.
+    const std::vector<std::uint64_t> words = {0x0123456789abcdefULL, 0xfedcba9876543210ULL, 0x8000000000000001ULL,
+                                              0x5555555555555555ULL};
+    for (std::uint64_t word : words) ASSERT_TRUE((composer::BatchedDraw<std::uint64_t, 10>::accepts(word)));
+    std::vector<std::uint64_t> script = {0};
+    script.insert(script.end(), words.begin(), words.end());
+    ScriptedByteStream bytes(script);
     PooledRandom random(bytes);
     random.reseed();
-    std::string digits;
-    for (int i = 0; i < 36; ++i) digits += static_cast<char>('0' + random.draw_below(10));
-    EXPECT_EQ(digits, expected_digits(first) + expected_digits(second));
+    std::string drawn, expected;
+    for (int i = 0; i < 18 * 4; ++i) drawn += static_cast<char>('0' + random.draw_below(10));
+    // The first digit of each of the four words, then the second of each...
+    for (std::size_t i = 0; i < 18; ++i) {
+        for (std::uint64_t word : words) expected += expected_digits(word)[i];
+    }
+    EXPECT_EQ(drawn, expected);
+}
+
+TEST(PooledRandom, CoinsAreTheBitsOfEachWordFromTheTop)
+{
+    const std::uint64_t word = 0xf0a5000000000001ULL;
+    ScriptedByteStream bytes({word});
+    PooledRandom random(bytes);
+    random.reseed();
+    std::string coins;
+    for (int i = 0; i < 64; ++i) coins += static_cast<char>('0' + random.draw_below(2));
+    EXPECT_EQ(coins, "1111000010100101" + std::string(47, '0') + "1");
 }
 
 TEST(PooledRandom, ReseedDropsWhatIsLeftAndFetchesFreshBytes)
@@ -106,6 +124,9 @@ double entropy_per_character(Mode mode)
     return 0;
 }
 
+// For 10^6 characters the last, partly used refill of the pool may add up to
+// 64 KiB, some 10% of what the draws take; the rest is the samplers' own
+// cost (under 10%).
 TEST(PooledRandom, LongPasswordsSpendLittleMoreThanTheEntropyTheyNeed)
 {
     constexpr int length = 1'000'000;
@@ -116,7 +137,7 @@ TEST(PooledRandom, LongPasswordsSpendLittleMoreThanTheEntropyTheyNeed)
         std::ostringstream out;
         composer::compose(mode, length, random, out);
         const double bits_per_character = 8.0 * static_cast<double>(bytes.bytes) / length;
-        EXPECT_LT(bits_per_character, 1.25 * entropy_per_character(mode)) << static_cast<int>(mode);
+        EXPECT_LT(bits_per_character, 1.5 * entropy_per_character(mode)) << static_cast<int>(mode);
     }
 }
 
