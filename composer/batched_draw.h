@@ -91,6 +91,17 @@ struct BatchedDraw {
         state = static_cast<Word>(m);
         return static_cast<std::uint32_t>(m >> word_bits);
     }
+
+    // Takes the next two values with one multiplication, as
+    // Bound * first + second: the values two calls of next() give, since
+    // multiplying by Bound twice is multiplying by Bound * Bound.
+    static constexpr std::uint32_t next_two(Word& state)
+    {
+        static_assert(static_cast<Wide>(Bound) * Bound <= std::numeric_limits<Word>::max());
+        const Wide m = static_cast<Wide>(state) * (Bound * Bound);
+        state = static_cast<Word>(m);
+        return static_cast<std::uint32_t>(m >> word_bits);
+    }
 };
 
 } // namespace composer

@@ -101,6 +101,17 @@ private:
     // multiplications that keep the multiplier busy.
     static constexpr unsigned k_words_side_by_side = 4;
 
+    // For each v below Bound * Bound, the two values v / Bound and
+    // v % Bound, as they lie in memory one after the other.
+    template <std::uint32_t Bound>
+    static constexpr std::array<std::array<std::uint8_t, 2>, Bound * Bound> k_value_pairs = [] {
+        std::array<std::array<std::uint8_t, 2>, Bound * Bound> pairs{};
+        for (std::uint32_t v = 0; v < Bound * Bound; ++v) {
+            pairs[v] = {static_cast<std::uint8_t>(v / Bound), static_cast<std::uint8_t>(v % Bound)};
+        }
+        return pairs;
+    }();
+
     // For each byte, its eight bits from the top down, one per byte.
     static constexpr std::array<std::uint64_t, 256> k_spread_bits = [] {
         std::array<std::uint64_t, 256> spread{};
@@ -184,12 +195,14 @@ void PooledRandom::fill_queue()
                     state = next_word<Word>();
                 } while (!Batch::accepts(state));
             }
-            // The first value of each word, then the second of each, and
-            // so on: all are independent, and this order lets the compiler
-            // expand the words in vector registers.
-            for (unsigned i = 0; i < Batch::per_word; ++i) {
+            // The first two values of each word, then the next two of each,
+            // and so on: all are independent, and the words'
+            // multiplications run side by side, one for two values.
+            static_assert(Batch::per_word % 2 == 0);
+            for (unsigned i = 0; i < Batch::per_word; i += 2) {
                 for (unsigned w = 0; w < k_words_side_by_side; ++w) {
-                    out[i * k_words_side_by_side + w] = static_cast<std::uint8_t>(Batch::next(states[w]));
+                    const auto& pair = k_value_pairs<Bound>[Batch::next_two(states[w])];
+                    std::memcpy(out + i * k_words_side_by_side + 2 * w, pair.data(), 2);
                 }
             }
         }

@@ -45,6 +45,26 @@ TEST(BatchedDraw, EveryNarrowWordGivesUniformBatches)
     expect_every_batch_equally_often<std::uint16_t, 53>();
 }
 
+// Two values per multiplication are the two values that two single steps
+// give, for every 16-bit word.
+TEST(BatchedDraw, TwoAtOnceEqualsOneAfterTheOther)
+{
+    using Digits = BatchedDraw<std::uint16_t, 10>;
+    using Letters = BatchedDraw<std::uint16_t, 53>;
+    for (std::uint32_t raw = 0; raw <= 0xffff; ++raw) {
+        std::uint16_t one = static_cast<std::uint16_t>(raw), two = one;
+        const std::uint32_t first = Digits::next(one);
+        const std::uint32_t second = Digits::next(one);
+        ASSERT_EQ(Digits::next_two(two), first * 10 + second) << raw;
+        ASSERT_EQ(one, two);
+        std::uint16_t l_one = static_cast<std::uint16_t>(raw), l_two = l_one;
+        const std::uint32_t l_first = Letters::next(l_one);
+        const std::uint32_t l_second = Letters::next(l_one);
+        ASSERT_EQ(Letters::next_two(l_two), l_first * 53 + l_second) << raw;
+        ASSERT_EQ(l_one, l_two);
+    }
+}
+
 TEST(BatchedDraw, NarrowWordsCarrySeveralValues)
 {
     // 10^2 = 100 of 256 words: two digits per byte, 56 words rejected.

@@ -38,9 +38,10 @@ TEST(PooledRandom, DigitsComeFromAcceptedWordsSideBySide)
     random.reseed();
     std::string drawn, expected;
     for (int i = 0; i < 18 * 4; ++i) drawn += static_cast<char>('0' + random.draw_below(10));
-    // The first digit of each of the four words, then the second of each...
-    for (std::size_t i = 0; i < 18; ++i) {
-        for (std::uint64_t word : words) expected += expected_digits(word)[i];
+    // The first two digits of each of the four words, then the next two of
+    // each...
+    for (std::size_t i = 0; i < 18; i += 2) {
+        for (std::uint64_t word : words) expected += expected_digits(word).substr(i, 2);
     }
     EXPECT_EQ(drawn, expected);
 }
