@@ -12,6 +12,7 @@ tr -dc pipeline runs once per mode, on a tenth of the count, as a reference.
 import argparse
 import statistics
 import subprocess
+import sys
 import time
 
 MODES = {1: ("digits", "0-9"), 2: ("letters", "A-Za-z"), 3: ("mixed", "A-Za-z0-9")}
@@ -23,6 +24,15 @@ def timed(command, stdin_bytes=None, shell=False):
     subprocess.run(command, input=stdin_bytes, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
                    check=True, shell=shell, env={"LC_ALL": "C", "PATH": "/usr/bin:/bin"})
     return time.perf_counter() - start
+
+
+def peak_memory_kib(program, script):
+    """Peak resident memory of one run, measured in a fresh interpreter whose only child it is."""
+    probe = ("import resource, subprocess, sys\n"
+             "subprocess.run([sys.argv[1]], input=sys.argv[2].encode(), stdout=subprocess.DEVNULL, check=True)\n"
+             "print(resource.getrusage(resource.RUSAGE_CHILDREN).ru_maxrss)")
+    result = subprocess.run([sys.executable, "-c", probe, program, script], capture_output=True, check=True)
+    return int(result.stdout)
 
 
 def main():
@@ -51,6 +61,11 @@ def main():
         failed |= ratio < TARGETS[mode]
         print(f"{name:8} {statistics.median(ours) / 1e6:13.0f} {statistics.median(kernel) / 1e6:9.0f} "
               f"{ratio:7.2f} {TARGETS[mode]:7.1f} {tr_rate / 1e6:11.1f}")
+    short = peak_memory_kib(args.program, "3\n10\n4\n")
+    long = peak_memory_kib(args.program, f"3\n{count}\n4\n")
+    print(f"peak memory: {short} KiB for 10 characters, {long} KiB for {count}: "
+          f"{long - short:+d} KiB (target: within 1024)")
+    failed |= long - short > 1024
     return 1 if failed else 0
 
 

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 #include <set>
 #include <sstream>
@@ -182,6 +183,20 @@ TEST(PooledRandom, AMillionCharactersOfEachModeFitTheirDistribution)
         ASSERT_EQ(out.str().size(), 1'000'000u);
         expect_fits(out.str(), distribution);
     }
+}
+
+TEST(SystemByteStream, ReadsAndRestartsNeverRepeatBytes)
+{
+    const auto bytes = composer::make_system_byte_stream();
+    bytes->restart();
+    std::array<unsigned char, 128> first{}, second{}, after_restart{};
+    bytes->read(first.data(), first.size());
+    bytes->read(second.data(), second.size());
+    bytes->restart();
+    bytes->read(after_restart.data(), after_restart.size());
+    EXPECT_NE(first, second) << "a read started the stream over";
+    EXPECT_NE(first, after_restart) << "a restart gave the same stream";
+    EXPECT_NE(first, decltype(first){});
 }
 
 TEST(PooledRandom, PassesInTheSameSecondAllDiffer)
