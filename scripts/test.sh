@@ -4,12 +4,12 @@
 # UndefinedBehaviorSanitizer in every object.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-scripts/install-packages.sh cmake make g++ libc6-dev libgtest-dev python3
+scripts/install-packages.sh cmake make g++ libc6-dev pkg-config libssl-dev libgtest-dev libbenchmark-dev python3
 
 jobs=$(nproc)
 for variant in release sanitize; do
   build=build-tests-$variant
-  options=(-DCMAKE_BUILD_TYPE=Release)
+  options=(-DCMAKE_BUILD_TYPE=Release -DQUORVANE_BENCHMARKS=ON)
   [ "$variant" = sanitize ] && options=(-DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUORVANE_SANITIZE=ON)
   echo "== $variant build"
   cmake -S . -B "$build" "${options[@]}" -DQUORVANE_TESTS=ON >/dev/null
