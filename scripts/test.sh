@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs what the tests need, builds, and runs every test: the release
-# build, then the whole suite again with AddressSanitizer and
-# UndefinedBehaviorSanitizer in every object.
+# build, the whole suite again with AddressSanitizer and
+# UndefinedBehaviorSanitizer in every object, then the Windows program,
+# cross-built with MinGW-w64 and run under Wine.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/install-packages.sh cmake make g++ libc6-dev pkg-config libssl-dev libgtest-dev libbenchmark-dev python3
@@ -16,3 +17,11 @@ for variant in release sanitize; do
   cmake --build "$build" -j"$jobs" >/dev/null
   (cd "$build" && ctest --output-on-failure --timeout 600)
 done
+
+scripts/install-packages.sh g++-mingw-w64-x86-64-posix googletest wine wine64 python3-pefile
+echo "== windows build"
+build=build-tests-windows
+cmake -S . -B "$build" -DCMAKE_TOOLCHAIN_FILE=toolchains/x86_64-w64-mingw32-posix.cmake \
+  -DCMAKE_BUILD_TYPE=Release -DQUORVANE_TESTS=ON >/dev/null
+cmake --build "$build" -j"$jobs" >/dev/null
+(cd "$build" && ctest --output-on-failure --timeout 900)

@@ -1,0 +1,124 @@
+"""The Windows program under Wine with piped input and output.
+
+Usage: program_windows_test.py WINE-RUN PATH-TO-QUORVANE.EXE
+
+Its own texts are checked byte for byte (GBK, CR LF). The command
+interpreter's pause prompt and whatever its cls writes to a pipe are not the
+program's: they are allowed only where those commands run (after a password
+line, and before a banner) and their wording is not checked.
+"""
+import os
+import re
+import subprocess
+import sys
+import unittest
+
+WINE_RUN = None
+PROGRAM = None
+
+TEXTS = {
+    "banner": "Quorvane2.0",
+    "heading": "更新说明:",
+    "note": '本次更新采取了网友"wexomiru"的意见,简化了代码。',
+    "menu": "1.纯数字  2.纯英文  3.混合模式  4.退出 请选择：",
+    "length": "请输入密码位数：",
+    "caption": "您的密码是：",
+}
+GBK = {key: value.encode("gbk") for key, value in TEXTS.items()}
+SCREEN = GBK["banner"] + b"\r\n" + GBK["heading"] + b"\r\n" + GBK["note"] + b"\r\n\r\n" + GBK["menu"]
+PASS = re.compile(re.escape(GBK["length"] + GBK["caption"]) + rb"([0-9A-Za-z]*)\r\n(.*)", re.S)
+ALPHABETS = {
+    1: set("0123456789"),
+    2: set("abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ"),
+    3: set("0123456789abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ"),
+}
+
+
+def run(stdin_bytes):
+    # The whole input at once: the interpreter's pause may read the pipe.
+    result = subprocess.run([WINE_RUN, PROGRAM], input=stdin_bytes, capture_output=True, timeout=300)
+    if result.returncode == 125:
+        raise AssertionError("Wine cannot start on this machine: " + result.stderr.decode(errors="replace"))
+    return result
+
+
+def passwords(output):
+    """The password of each pass; fails unless the output is screens and
+    passes in order, with nothing after the last menu prompt."""
+    pieces = output.split(SCREEN)
+    assert len(pieces) >= 2, f"no menu screen in {output[:200]!r}"
+    assert SCREEN not in pieces[0]
+    assert pieces[-1] == b"", f"something after the last menu prompt: {pieces[-1][:200]!r}"
+    found = []
+    for piece in pieces[1:-1]:
+        match = PASS.fullmatch(piece)
+        assert match, f"not a password pass: {piece[:200]!r}"
+        interpreter = match.group(2)
+        for text in GBK.values():
+            assert text not in interpreter, f"program text among the interpreter's output: {interpreter!r}"
+        found.append(match.group(1).decode())
+    return found
+
+
+class PipedSessions(unittest.TestCase):
+    def test_texts_are_exact_gbk_with_crlf(self):
+        result = run(b"1\n12\n4\n")
+        self.assertEqual(result.returncode, 0, result.stderr)
+        found = passwords(result.stdout)
+        self.assertEqual(len(found), 1)
+        self.assertRegex(found[0], r"^[0-9]{12}$")
+        self.assertTrue(result.stdout.rstrip(b"\r\n").endswith(SCREEN))
+        self.assertNotIn(b"\n", result.stdout.replace(b"\r\n", b""), "a line end without CR")
+
+    def test_every_mode_gives_its_length_and_alphabet(self):
+        lengths = [1, 12, 500, 100000]
+        script = "".join(f"{mode}\n{length}\n" for mode in (1, 2, 3) for length in lengths) + "4\n"
+        result = run(script.encode())
+        self.assertEqual(result.returncode, 0, result.stderr)
+        found = passwords(result.stdout)
+        self.assertEqual(len(found), 12)
+        for index, password in enumerate(found):
+            mode, length = 1 + index // len(lengths), lengths[index % len(lengths)]
+            self.assertEqual(len(password), length)
+            self.assertTrue(set(password) <= ALPHABETS[mode], (mode, password[:40]))
+        self.assertEqual(len(set(found[4:])), 8, "passwords repeat")
+
+    def test_input_that_ends_or_fails(self):
+        cases = [
+            ("choice 4", b"4\n", []),
+            ("end at the menu", b"", []),
+            ("letters at the menu", b"abc\n1\n5\n", []),
+            ("end at the length", b"3\n", [""]),
+            ("bad length then a fresh pass", b"2\nabc\n1\n3\n4\n", ["", "ddd"]),
+            ("number at the very end", b"2\n7", ["lllllll"]),
+        ]
+        for name, stdin_bytes, expected in cases:
+            with self.subTest(name):
+                result = run(stdin_bytes)
+                self.assertEqual(result.returncode, 0, result.stderr)
+                found = passwords(result.stdout)
+                self.assertEqual([len(p) for p in found], [len(p) for p in expected])
+                for password, shape in zip(found, expected):
+                    self.assertTrue(set(password) <= ALPHABETS[1 if shape.startswith("d") else 2])
+
+    def test_lost_output_is_a_write_error(self):
+        process = subprocess.Popen([WINE_RUN, PROGRAM], stdin=subprocess.PIPE, stdout=subprocess.PIPE,
+                                   stderr=subprocess.PIPE)
+        process.stdin.write(b"1\n2000000000\n")
+        process.stdin.close()
+        process.stdout.read(1000)
+        process.stdout.close()
+        self.assertEqual(process.wait(timeout=300), 1)
+        self.assertTrue(process.stderr.read().startswith(b"quorvane: write error: "))
+        process.stderr.close()
+        with open("/dev/full", "wb") as full:
+            result = subprocess.run([WINE_RUN, PROGRAM], input=b"1\n10\n4\n", stdout=full,
+                                    stderr=subprocess.PIPE, timeout=300)
+        self.assertEqual(result.returncode, 1)
+        self.assertTrue(result.stderr.startswith(b"quorvane: write error: "), result.stderr)
+
+
+if __name__ == "__main__":
+    WINE_RUN = os.path.abspath(sys.argv.pop(1))
+    PROGRAM = os.path.abspath(sys.argv.pop(1))
+    unittest.main()
