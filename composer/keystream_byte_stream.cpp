@@ -3,6 +3,7 @@
 #include "composer/secure_wipe.h"
 #include "composer/system_random.h"
 
+#include <openssl/crypto.h>
 #include <openssl/evp.h>
 
 #include <cstring>
@@ -19,9 +20,11 @@ namespace {
 // 0.6 GB/s on the machines this was measured on).
 class KeystreamByteStream final : public ByteStream {
 public:
-    KeystreamByteStream() : m_cipher(EVP_CIPHER_CTX_new())
+    KeystreamByteStream()
     {
-        if (m_cipher == nullptr) throw RandomSourceError("cannot set up the ChaCha20 keystream");
+        // The cipher is all the program needs of OpenSSL: no configuration
+        // file is read, so none can load other code into the process.
+        if (OPENSSL_init_crypto(OPENSSL_INIT_NO_LOAD_CONFIG, nullptr) == 1) m_cipher = EVP_CIPHER_CTX_new();
     }
     ~KeystreamByteStream() override { EVP_CIPHER_CTX_free(m_cipher); }
     KeystreamByteStream(const KeystreamByteStream&) = delete;
@@ -29,6 +32,7 @@ public:
 
     void restart() override
     {
+        if (m_cipher == nullptr) throw RandomSourceError("cannot set up OpenSSL's ChaCha20");
         unsigned char key[32];
         read_system_random(key, sizeof key);
         // Counter and nonce start at zero: a key serves one stream only.
@@ -58,7 +62,7 @@ public:
 
 private:
     // EVP_CIPHER_CTX_free wipes the key schedule it holds.
-    EVP_CIPHER_CTX* m_cipher;
+    EVP_CIPHER_CTX* m_cipher = nullptr;
     bool m_keyed = false;
 };
 

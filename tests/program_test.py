@@ -1,6 +1,9 @@
 """The built program with piped input and output, byte for byte.
 
-Usage: program_test.py PATH-TO-QUORVANE
+Usage: program_test.py PATH-TO-QUORVANE PATH-TO-QUORVANE-FAILING-RANDOM
+
+The second program is the same program with a random source that fails on
+request (QUORVANE_TEST_RANDOM_FAILS), built for these tests only.
 """
 import os
 import re
@@ -10,6 +13,7 @@ import sys
 import unittest
 
 PROGRAM = None
+FAILING_RANDOM_PROGRAM = None
 
 # The texts as a person reads them; Python's own GBK codec gives the bytes.
 TEXTS = {
@@ -28,10 +32,21 @@ ALPHABETS = {
 }
 
 
-def run(stdin_bytes, locale="C", stdout=subprocess.PIPE, timeout=60):
-    env = {"PATH": os.environ.get("PATH", "/usr/bin:/bin"), "LC_ALL": locale, "TERM": "xterm"}
-    return subprocess.run([PROGRAM], input=stdin_bytes, stdout=stdout, stderr=subprocess.PIPE,
-                          env=env, timeout=timeout)
+def run(stdin_bytes, locale="C", stdout=subprocess.PIPE, timeout=60, program=None, env=None, **options):
+    environment = {"PATH": os.environ.get("PATH", "/usr/bin:/bin"), "LC_ALL": locale, "TERM": "xterm"}
+    environment.update(env or {})
+    return subprocess.run([program or PROGRAM], input=stdin_bytes, stdout=stdout, stderr=subprocess.PIPE,
+                          env=environment, timeout=timeout, **options)
+
+
+def peak_memory_kib(stdin_bytes):
+    """Peak resident memory of one run, measured in a fresh interpreter whose only child it is."""
+    probe = ("import resource, subprocess, sys\n"
+             "subprocess.run([sys.argv[1]], stdin=sys.stdin, stdout=subprocess.DEVNULL, env={'LC_ALL': 'C'})\n"
+             "print(resource.getrusage(resource.RUSAGE_CHILDREN).ru_maxrss)")
+    result = subprocess.run([sys.executable, "-c", probe, PROGRAM], input=stdin_bytes, capture_output=True,
+                            check=True, timeout=60)
+    return int(result.stdout)
 
 
 def texts(encoding):
@@ -139,6 +154,57 @@ class PipedSessions(unittest.TestCase):
         self.assertEqual(result.returncode, 1)
         self.assertEqual(result.stderr, b"quorvane: write error: No space left on device\n")
 
+    def test_input_faults_have_defined_outcomes(self):
+        gbk = texts("gbk")
+        empty_pass = password_pass(gbk, b"")
+        cases = [
+            ("one line without an end", b"1", empty_pass + menu_screen(gbk)),
+            ("nul and invalid utf-8 at the menu", b"\0\xff\xfe\xc3\n1\n5\n", menu_screen(gbk)),
+            ("nul and invalid utf-8 as the length", b"2\n\0\xff\xc3(\n4\n", empty_pass + menu_screen(gbk)),
+            ("junk line as the length", b"1\n" + b"x" * 10_000_000 + b"\n4\n", empty_pass + menu_screen(gbk)),
+            ("junk line at the menu", b"y" * 10_000_000, menu_screen(gbk)),
+        ]
+        for name, stdin_bytes, expected in cases:
+            with self.subTest(name):
+                result = run(stdin_bytes)
+                self.assertEqual(result.returncode, 0)
+                self.assertEqual(result.stdout, expected)
+                self.assertEqual(result.stderr, b"")
+
+    def test_a_long_junk_line_takes_no_memory(self):
+        small = peak_memory_kib(b"1\nx\n4\n")
+        large = peak_memory_kib(b"1\n" + b"x" * 10_000_000 + b"\n4\n")
+        self.assertLess(large - small, 2048, f"{small} KiB, then {large} KiB")
+
+    def test_standard_streams_that_are_not_open(self):
+        gbk = texts("gbk")
+        result = run(b"1\n5\n4\n", stdout=None, pass_fds=(), preexec_fn=lambda: os.close(1))
+        self.assertEqual(result.returncode, 1)
+        self.assertEqual(result.stderr, b"quorvane: write error: Bad file descriptor\n")
+        result = run(None, stdin=None, preexec_fn=lambda: os.close(0))
+        self.assertEqual(result.returncode, 0)
+        self.assertEqual(result.stdout, menu_screen(gbk))
+
+    def test_random_source_failures_end_with_status_2(self):
+        gbk = texts("gbk")
+        result = run(b"1\n20\n4\n", program=FAILING_RANDOM_PROGRAM, env={"QUORVANE_TEST_RANDOM_FAILS": "reseed"})
+        self.assertEqual(result.returncode, 2)
+        self.assertEqual(result.stdout, menu_screen(gbk), "something written after the menu prompt")
+        self.assertEqual(result.stderr, b"quorvane: injected failure at the reseed\n")
+
+        result = run(b"1\n1000000\n4\n", program=FAILING_RANDOM_PROGRAM,
+                     env={"QUORVANE_TEST_RANDOM_FAILS": "refill"})
+        self.assertEqual(result.returncode, 2)
+        self.assertEqual(result.stderr, b"quorvane: injected failure at a refill\n")
+        head = menu_screen(gbk) + gbk["length"] + gbk["caption"]
+        self.assertTrue(result.stdout.startswith(head))
+        written = result.stdout[len(head):]
+        self.assertRegex(written, rb"^[0-9]+$", "the password went on, or the pass did")
+        self.assertLess(len(written), 1000000)
+
+        result = run(b"1\n20\n4\n", program=FAILING_RANDOM_PROGRAM)
+        self.assertEqual(result.returncode, 0, "the test build fails only on request")
+
     def test_closed_pipe_ends_by_sigpipe(self):
         env = {"PATH": "/usr/bin:/bin", "LC_ALL": "C"}
         process = subprocess.Popen([PROGRAM], stdin=subprocess.PIPE, stdout=subprocess.PIPE,
@@ -153,4 +219,5 @@ class PipedSessions(unittest.TestCase):
 
 if __name__ == "__main__":
     PROGRAM = os.path.abspath(sys.argv.pop(1))
+    FAILING_RANDOM_PROGRAM = os.path.abspath(sys.argv.pop(1))
     unittest.main()

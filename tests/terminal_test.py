@@ -116,17 +116,26 @@ class TerminalSessions(unittest.TestCase):
         t.send(b"4\n")
         self.assertEqual(t.process.wait(timeout=10), 0)
 
-    def test_a_key_that_sends_several_bytes_leaves_nothing_behind(self):
+    def test_keys_that_send_several_bytes_leave_nothing_behind(self):
+        keys = [("arrow up", b"\x1b[A"), ("F5", b"\x1b[15~"), ("F1", b"\x1bOP"), ("Home", b"\x1b[1~"),
+                ("a character of an input method", "密".encode())]
         t = self.terminal
-        self.start_pause()
-        t.send(b"\x1b[A")  # arrow up
         t.expect(MENU)
-        # Were any of the arrow's bytes left, this menu read would fail and
-        # the program would end instead of asking for a length.
+        for name, key in keys:
+            with self.subTest(name):
+                t.send(b"1\n")
+                t.expect(LENGTH)
+                t.send(b"3\n")
+                t.expect(PAUSE)
+                t.send(key)
+                # Were any of the key's bytes left, this menu read would
+                # fail and the program would end instead of asking again.
+                t.expect(MENU)
         t.send(b"1\n")
         t.expect(LENGTH)
         t.send(b"3\n")
         self.assertRegex(t.expect(PAUSE), rb"[0-9]{3}\r\n" + PAUSE)
+        self.assertIsNone(t.process.poll())
 
     def test_signals_during_the_pause_restore_the_terminal(self):
         cases = [("Ctrl-C", signal.SIGINT, lambda t: t.send(b"\x03")),
@@ -188,6 +197,44 @@ class StopAndContinue(unittest.TestCase):
         t.expect(MENU)
         t.send(b"4\n")
         self.assertEqual(t.process.wait(timeout=10), 0)
+
+
+class HalfTerminals(unittest.TestCase):
+    """One standard stream a terminal, the other a pipe: not interactive, so
+    no escape sequences, and a pause that neither waits nor reads."""
+
+    def test_output_to_a_terminal_input_from_a_pipe(self):
+        master, slave = os.openpty()
+        try:
+            process = subprocess.Popen([PROGRAM], stdin=subprocess.PIPE, stdout=slave, stderr=slave,
+                                       env={"PATH": "/usr/bin:/bin", "LC_ALL": "C.UTF-8", "TERM": "xterm"})
+            process.communicate(b"1\n3\n", timeout=10)
+            self.assertEqual(process.returncode, 0)
+            seen = b""
+            while select.select([master], [], [], 0.2)[0]:
+                seen += os.read(master, 65536)
+            self.assertNotIn(b"\x1b", seen)
+            self.assertRegex(seen, rb"[0-9]{3}\r\n" + PAUSE + rb"\r\n")
+            self.assertEqual(seen.count(MENU), 2)
+        finally:
+            os.close(master)
+            os.close(slave)
+
+    def test_input_from_a_terminal_output_to_a_pipe(self):
+        master, slave = os.openpty()
+        try:
+            process = subprocess.Popen([PROGRAM], stdin=slave, stdout=subprocess.PIPE, stderr=subprocess.PIPE,
+                                       env={"PATH": "/usr/bin:/bin", "LC_ALL": "C.UTF-8", "TERM": "xterm"})
+            os.write(master, b"1\n3\n4\n")
+            out, _ = process.communicate(timeout=10)
+            self.assertEqual(process.returncode, 0)
+            self.assertNotIn(b"\x1b", out)
+            # The pause consumed nothing: the 4 after the length still ended it.
+            self.assertRegex(out, rb"[0-9]{3}\n" + PAUSE + rb"\n")
+            self.assertEqual(out.count(MENU), 2)
+        finally:
+            os.close(master)
+            os.close(slave)
 
 
 class DumbTerminals(unittest.TestCase):
