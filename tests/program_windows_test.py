@@ -91,6 +91,9 @@ class PipedSessions(unittest.TestCase):
             ("end at the length", b"3\n", [""]),
             ("bad length then a fresh pass", b"2\nabc\n1\n3\n4\n", ["", "ddd"]),
             ("number at the very end", b"2\n7", ["lllllll"]),
+            ("crlf line ends", b"1\r\n4\r\n4\r\n", ["dddd"]),
+            ("nul and invalid utf-8 as the length", b"2\n\0\xff\xc3(\n4\n", [""]),
+            ("junk line as the length", b"1\n" + b"x" * 10_000_000 + b"\n4\n", [""]),
         ]
         for name, stdin_bytes, expected in cases:
             with self.subTest(name):
