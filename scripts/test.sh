@@ -6,7 +6,8 @@
 # Wine.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-scripts/install-packages.sh cmake make g++ libc6-dev pkg-config libssl-dev libgtest-dev libbenchmark-dev python3
+scripts/install-packages.sh cmake make g++ libc6-dev pkg-config libssl-dev libgtest-dev libbenchmark-dev python3 \
+  dpkg-dev lintian man-db
 
 jobs=$(nproc)
 for variant in release sanitize; do
@@ -18,6 +19,10 @@ for variant in release sanitize; do
   cmake --build "$build" -j"$jobs" >/dev/null
   (cd "$build" && ctest --output-on-failure --timeout 600)
 done
+
+echo "== Debian package"
+(cd build-tests-release && rm -f ./*.deb && cpack -G DEB >/dev/null)
+/usr/bin/python3 tests/package_test.py deb build-tests-release/quorvane_2.0_amd64.deb
 
 scripts/install-packages.sh clang libclang-rt-14-dev
 echo "== fuzzing the menu loop for 60 seconds"
@@ -36,4 +41,7 @@ build=build-tests-windows
 cmake -S . -B "$build" -DCMAKE_TOOLCHAIN_FILE=toolchains/x86_64-w64-mingw32-posix.cmake \
   -DCMAKE_BUILD_TYPE=Release -DQUORVANE_TESTS=ON >/dev/null
 cmake --build "$build" -j"$jobs" >/dev/null
+echo "== Windows zip"
+(cd "$build" && rm -f ./*.zip && cpack -G ZIP >/dev/null)
+/usr/bin/python3 tests/package_test.py zip "$build/quorvane-2.0-windows-x64.zip"
 (cd "$build" && ctest --output-on-failure --timeout 900)

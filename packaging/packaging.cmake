@@ -1,0 +1,49 @@
+# Installation and packages: a Debian package on Linux, a zip on Windows.
+include(GNUInstallDirs)
+
+if(WIN32)
+  install(TARGETS quorvane RUNTIME DESTINATION .)
+  install(FILES packaging/README-windows.txt DESTINATION . RENAME README.txt)
+  set(CPACK_GENERATOR ZIP)
+  set(CPACK_SYSTEM_NAME windows-x64)
+  set(CPACK_INCLUDE_TOPLEVEL_DIRECTORY OFF)
+else()
+  install(TARGETS quorvane RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+
+  # Debian wants the manual page and the changelog gzipped, without a
+  # timestamp in the gzip header.
+  set(packaging_out ${CMAKE_CURRENT_BINARY_DIR}/packaging)
+  add_custom_command(
+    OUTPUT ${packaging_out}/quorvane.1.gz ${packaging_out}/changelog.gz
+    COMMAND ${CMAKE_COMMAND} -E make_directory ${packaging_out}
+    COMMAND gzip -9n -c ${CMAKE_CURRENT_SOURCE_DIR}/doc/quorvane.1 > ${packaging_out}/quorvane.1.gz
+    COMMAND gzip -9n -c ${CMAKE_CURRENT_SOURCE_DIR}/packaging/changelog > ${packaging_out}/changelog.gz
+    DEPENDS doc/quorvane.1 packaging/changelog
+    VERBATIM)
+  add_custom_target(quorvane_docs ALL DEPENDS ${packaging_out}/quorvane.1.gz ${packaging_out}/changelog.gz)
+  install(FILES ${packaging_out}/quorvane.1.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+  install(FILES packaging/copyright ${packaging_out}/changelog.gz DESTINATION ${CMAKE_INSTALL_DOCDIR})
+
+  set(CPACK_GENERATOR DEB)
+  set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
+  set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+  set(CPACK_DEBIAN_PACKAGE_VERSION 2.0)
+  set(CPACK_DEBIAN_PACKAGE_SECTION utils)
+  set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
+  set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+  set(CPACK_DEBIAN_PACKAGE_MAINTAINER "Quorvane developers <developers@quorvane.invalid>")
+  set(CPACK_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS
+      OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
+endif()
+
+set(CPACK_PACKAGE_NAME quorvane)
+set(CPACK_PACKAGE_VERSION 2.0)
+set(CPACK_PACKAGE_VENDOR "Quorvane developers")
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "console password generator with a Chinese menu")
+set(CPACK_PACKAGE_DESCRIPTION "quorvane makes random passwords at an interactive console menu in
+Chinese: digits only, letters only, or a mix of both, of any length. Every
+password comes from the system's secure random source with unbiased draws,
+and is cleared from the screen, scrollback included, at the next key press.
+Piped input and output make it usable from scripts.")
+set(CPACK_STRIP_FILES ON)
+include(CPack)

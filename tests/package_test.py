@@ -1,0 +1,75 @@
+"""The packages as a user gets them.
+
+Usage: package_test.py deb PATH-TO.deb
+       package_test.py zip PATH-TO.zip
+"""
+import os
+import subprocess
+import sys
+import tempfile
+import unittest
+import zipfile
+
+KIND = None
+PACKAGE = None
+MENU = "1.纯数字  2.纯英文  3.混合模式  4.退出 请选择：".encode()
+
+
+class DebianPackage(unittest.TestCase):
+    def setUp(self):
+        if KIND != "deb":
+            self.skipTest("checking the zip")
+
+    def test_lintian_reports_no_error_or_warning(self):
+        result = subprocess.run(["lintian", "--fail-on", "error,warning", PACKAGE], capture_output=True, text=True)
+        tags = [line for line in result.stdout.splitlines() if line[:2] in ("E:", "W:")]
+        self.assertEqual(result.returncode, 0, result.stdout + result.stderr)
+        self.assertEqual(tags, [])
+
+    def test_holds_the_program_its_manual_and_its_copyright(self):
+        listing = subprocess.run(["dpkg-deb", "--contents", PACKAGE], capture_output=True, text=True, check=True)
+        files = {line.split()[-1] for line in listing.stdout.splitlines() if not line.startswith("d")}
+        self.assertEqual(files, {"./usr/bin/quorvane", "./usr/share/man/man1/quorvane.1.gz",
+                                 "./usr/share/doc/quorvane/copyright", "./usr/share/doc/quorvane/changelog.gz"})
+        fields = subprocess.run(["dpkg-deb", "--field", PACKAGE, "Package", "Version", "Depends"],
+                                capture_output=True, text=True, check=True).stdout
+        self.assertIn("Package: quorvane\n", fields)
+        self.assertIn("Version: 2.0\n", fields)
+        self.assertIn("libssl3", fields)
+
+    def test_unpacked_program_runs_a_piped_session(self):
+        with tempfile.TemporaryDirectory() as root:
+            subprocess.run(["dpkg-deb", "--extract", PACKAGE, root], check=True)
+            program = os.path.join(root, "usr/bin/quorvane")
+            result = subprocess.run([program], input=b"3\n20\n4\n", capture_output=True,
+                                    env={"LC_ALL": "C.UTF-8", "PATH": "/usr/bin:/bin"}, timeout=30)
+            self.assertEqual(result.returncode, 0, result.stderr)
+            self.assertEqual(result.stdout.count(MENU), 2)
+            self.assertRegex(result.stdout, "您的密码是：".encode() + rb"[0-9A-Za-z]{20}\n")
+            manual = subprocess.run(["man", "--warnings", "-l", os.path.join(root, "usr/share/man/man1/quorvane.1.gz")],
+                                    capture_output=True, text=True, env={"MANWIDTH": "80", "PATH": "/usr/bin:/bin"})
+            self.assertEqual(manual.returncode, 0)
+            self.assertEqual(manual.stderr, "")
+            self.assertIn("EXIT STATUS", manual.stdout)
+
+
+class WindowsZip(unittest.TestCase):
+    def setUp(self):
+        if KIND != "zip":
+            self.skipTest("checking the Debian package")
+
+    def test_holds_the_executable_and_a_readme(self):
+        with zipfile.ZipFile(PACKAGE) as archive:
+            self.assertEqual(sorted(archive.namelist()), ["README.txt", "quorvane.exe"])
+            self.assertIn(b"quorvane.exe", archive.read("README.txt"))
+            import pefile  # only the zip check needs it
+            program = pefile.PE(data=archive.read("quorvane.exe"))
+            icons = {entry.id: entry for entry in program.DIRECTORY_ENTRY_RESOURCE.entries}
+            groups = icons[pefile.RESOURCE_TYPE["RT_GROUP_ICON"]].directory.entries
+            self.assertEqual([str(group.name) for group in groups], ["A"], "stripping lost the icon")
+
+
+if __name__ == "__main__":
+    KIND = sys.argv.pop(1)
+    PACKAGE = os.path.abspath(sys.argv.pop(1))
+    unittest.main()
