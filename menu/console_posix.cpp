@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <iterator>
+#include <optional>
 #include <string>
 #include <poll.h>
 #include <termios.h>
@@ -86,33 +87,52 @@ private:
     struct sigaction m_previous[std::size(k_ending_signals)]{};
 };
 
-// Reads one key from the terminal without echo or line editing, then drops
-// the rest of what that key sent (an arrow key or an input method sends
-// several bytes, which must not become the next menu choice).
-void wait_for_key()
-{
-    if (tcgetattr(STDIN_FILENO, &g_saved_mode) != 0) return;
-    g_pause_mode = g_saved_mode;
-    g_pause_mode.c_lflag &= ~static_cast<tcflag_t>(ICANON | ECHO);
-    g_pause_mode.c_cc[VMIN] = 1;
-    g_pause_mode.c_cc[VTIME] = 0;
+// The terminal without echo or line editing for the length of one wait,
+// with the signal handlers that put it back; taken before the prompt shows,
+// so that no key pressed after it is echoed or held for a whole line.
+class KeyWait {
+public:
+    KeyWait()
+    {
+        if (tcgetattr(STDIN_FILENO, &g_saved_mode) != 0) return;
+        g_pause_mode = g_saved_mode;
+        g_pause_mode.c_lflag &= ~static_cast<tcflag_t>(ICANON | ECHO);
+        g_pause_mode.c_cc[VMIN] = 1;
+        g_pause_mode.c_cc[VTIME] = 0;
+        m_signals.emplace();
+        m_active = tcsetattr(STDIN_FILENO, TCSANOW, &g_pause_mode) == 0;
+    }
+    ~KeyWait()
+    {
+        if (m_active) tcsetattr(STDIN_FILENO, TCSANOW, &g_saved_mode);
+    }
+    KeyWait(const KeyWait&) = delete;
+    KeyWait& operator=(const KeyWait&) = delete;
 
-    PauseSignals signals;
-    if (tcsetattr(STDIN_FILENO, TCSANOW, &g_pause_mode) != 0) return;
-    unsigned char key[64];
-    for (;;) {
-        const ssize_t got = read(STDIN_FILENO, key, sizeof key);
-        if (got >= 0 || errno != EINTR) break;
+    // Reads one key, then drops the rest of what that key sent (an arrow
+    // key or an input method sends several bytes, which must not become the
+    // next menu choice).
+    void read_key()
+    {
+        if (!m_active) return;
+        unsigned char key[64];
+        for (;;) {
+            const ssize_t got = read(STDIN_FILENO, key, sizeof key);
+            if (got >= 0 || errno != EINTR) break;
+        }
+        // The rest of a key's sequence arrives within milliseconds, even
+        // over a remote connection; a bounded number of rounds keeps a held
+        // key from keeping the pause here.
+        pollfd input{STDIN_FILENO, POLLIN, 0};
+        for (int round = 0; round < 64 && poll(&input, 1, 30) > 0 && (input.revents & POLLIN); ++round) {
+            if (read(STDIN_FILENO, key, sizeof key) <= 0) break;
+        }
     }
-    // The rest of a key's sequence arrives within milliseconds, even over
-    // a remote connection; a bounded number of rounds keeps a held key
-    // from keeping the pause here.
-    pollfd input{STDIN_FILENO, POLLIN, 0};
-    for (int round = 0; round < 64 && poll(&input, 1, 30) > 0 && (input.revents & POLLIN); ++round) {
-        if (read(STDIN_FILENO, key, sizeof key) <= 0) break;
-    }
-    tcsetattr(STDIN_FILENO, TCSANOW, &g_saved_mode);
-}
+
+private:
+    std::optional<PauseSignals> m_signals;
+    bool m_active = false;
+};
 
 // A terminal that does not interpret escape sequences would show them as
 // junk: TERM unset or "dumb" gets none.
@@ -144,10 +164,15 @@ public:
 
     void pause() override
     {
-        m_out << m_pause_prompt << std::flush;
         // Piped input is never consumed by a pause, and neither a pipe nor
         // the end of input can deliver a key press.
-        if (m_interactive && !m_in.eof() && !m_in.bad()) wait_for_key();
+        if (m_interactive && !m_in.eof() && !m_in.bad()) {
+            KeyWait wait;
+            m_out << m_pause_prompt << std::flush;
+            wait.read_key();
+        } else {
+            m_out << m_pause_prompt;
+        }
         m_out << std::endl;
     }
 
