@@ -14,7 +14,7 @@ PooledRandom::~PooledRandom()
 void PooledRandom::wipe()
 {
     secure_wipe(m_pool.data(), m_pool.size());
-    secure_wipe(m_coins.values.data(), m_coins.values.size());
+    secure_wipe(m_coins.words.data(), sizeof m_coins.words);
     secure_wipe(m_digits.values.data(), m_digits.values.size());
     secure_wipe(m_letters.values.data(), m_letters.values.size());
     m_coins = {};

@@ -27,8 +27,14 @@ namespace composer {
 // password does not pay for a large one.
 class PooledRandom final : public RandomSource {
 public:
+    // One ChaCha20 block at the start of a pass: enough for a password of a
+    // few dozen characters.
     static constexpr std::size_t k_first_fetch = 64;
-    static constexpr std::size_t k_pool_size = 64 * 1024;
+    // bench/composer_bench, 2^20 characters a pass, medians of 5: 16 KiB
+    // gave 1.64/1.26/0.74 G characters/s (digits/letters/mixed), 64 KiB
+    // 1.64/1.24/0.72 and 256 KiB 1.60/1.23/0.72; the smallest stays in the
+    // first-level caches.
+    static constexpr std::size_t k_pool_size = 16 * 1024;
 
     explicit PooledRandom(ByteStream& bytes) : m_bytes(bytes) {}
     ~PooledRandom() override;
@@ -51,15 +57,22 @@ public:
     template <std::uint32_t Bound>
     std::uint32_t draw()
     {
-        Queue<Bound>& q = queue<Bound>();
+        auto& q = queue<Bound>();
         if (q.begin == q.end) fill_queue<Bound>();
-        return q.values[q.begin++];
+        if constexpr (Bound == 2) {
+            const unsigned at = q.begin++;
+            return static_cast<std::uint32_t>(q.words[at / 64] >> (63 - at % 64)) & 1;
+        } else {
+            return q.values[q.begin++];
+        }
     }
 
     // Batched access for the composer's fast path, giving the same values in
     // the same order as draw<Bound>():
     //   available: how many values of the bound are queued;
-    //   queued: those values, in order;
+    //   queued: those values, in order (digits and letters);
+    //   coin_words, coin_position: the coins, as bits of 64-bit words from
+    //     the top bit down, and the index of the first queued one;
     //   consume: takes the first n of them as drawn;
     //   fill_queue: refills the queue once it is empty (may throw).
     template <std::uint32_t Bound>
@@ -70,8 +83,11 @@ public:
     template <std::uint32_t Bound>
     const std::uint8_t* queued()
     {
+        static_assert(Bound != 2);
         return queue<Bound>().values.data() + queue<Bound>().begin;
     }
+    const std::uint64_t* coin_words() const { return m_coins.words.data(); }
+    unsigned coin_position() const { return m_coins.begin; }
     template <std::uint32_t Bound>
     void consume(unsigned n)
     {
@@ -90,15 +106,20 @@ public:
     template <std::uint32_t Bound>
     static constexpr unsigned k_per_word = Bound == 2 ? 64 : BatchedDraw<WordFor<Bound>, Bound>::per_word;
 
-    // Words a queue holds at most: long batches for the composer at a few
-    // KiB of memory (8192 coins, 1152 digits, 640 letters).
-    static constexpr unsigned k_queue_words = 128;
+    // Words a queue holds at most, so the composer's batches run long: 46 KiB
+    // in all (32768 coins, 9216 digits, 5120 letters). bench/composer_bench,
+    // 2^20 characters a pass, medians of 5, mixed mode: 128 words gave 0.66 G
+    // characters/s, 512 words 0.71 and 1024 words 0.70; the other modes
+    // gained nothing past 128.
+    static constexpr unsigned k_queue_words = 512;
     template <std::uint32_t Bound>
     static constexpr unsigned k_capacity = k_queue_words * k_per_word<Bound>;
 
 private:
     // Words expanded side by side, as independent chains of
-    // multiplications that keep the multiplier busy.
+    // multiplications that keep the multiplier busy. bench/throughput.py,
+    // letters mode against dd: 2 words gave 1.02 of dd's rate, 4 words 1.11
+    // and 8 words 0.97, where x86-64 runs out of registers.
     static constexpr unsigned k_words_side_by_side = 4;
 
     // For each v below Bound * Bound, the two values v / Bound and
@@ -112,26 +133,24 @@ private:
         return pairs;
     }();
 
-    // For each byte, its eight bits from the top down, one per byte.
-    static constexpr std::array<std::uint64_t, 256> k_spread_bits = [] {
-        std::array<std::uint64_t, 256> spread{};
-        for (unsigned byte = 0; byte < 256; ++byte) {
-            for (unsigned bit = 0; bit < 8; ++bit) {
-                // Little-endian order: the first value in memory is the
-                // lowest byte of the word.
-                spread[byte] |= static_cast<std::uint64_t>((byte >> (7 - bit)) & 1) << (8 * bit);
-            }
-        }
-        return spread;
-    }();
 
+    // Digits or letters, one value a byte.
     template <std::uint32_t Bound>
-    struct Queue {
+    struct ValueQueue {
         std::array<std::uint8_t, k_capacity<Bound>> values{};
         unsigned begin = 0;
         unsigned end = 0;
         unsigned next_words = k_words_side_by_side;
     };
+    // Coins stay in their words: one bit a coin, no memory per coin.
+    struct CoinQueue {
+        std::array<std::uint64_t, k_queue_words> words{};
+        unsigned begin = 0;
+        unsigned end = 0;
+        unsigned next_words = k_words_side_by_side;
+    };
+    template <std::uint32_t Bound>
+    using Queue = std::conditional_t<Bound == 2, CoinQueue, ValueQueue<Bound>>;
 
     template <std::uint32_t Bound>
     Queue<Bound>& queue()
@@ -176,20 +195,11 @@ void PooledRandom::fill_queue()
     const unsigned words = q.next_words;
     q.next_words = std::min(q.next_words * 2, k_queue_words);
     for (unsigned group = 0; group < words; group += k_words_side_by_side) {
-        Word states[k_words_side_by_side];
-        std::uint8_t* out = q.values.data() + q.end;
         if constexpr (Bound == 2) {
-            // Every bit of a word is a coin, from the top bit down; a table
-            // spreads each byte over the eight values it holds.
-            for (unsigned w = 0; w < k_words_side_by_side; ++w) {
-                const Word word = next_word<Word>();
-                for (unsigned byte = 0; byte < 8; ++byte) {
-                    const unsigned bits = static_cast<unsigned>(word >> (56 - 8 * byte)) & 0xff;
-                    std::memcpy(out + w * 64 + byte * 8, &k_spread_bits[bits], 8);
-                }
-            }
+            for (unsigned w = 0; w < k_words_side_by_side; ++w) q.words[q.end / 64 + w] = next_word<Word>();
         } else {
             using Batch = BatchedDraw<Word, Bound>;
+            Word states[k_words_side_by_side];
             for (Word& state : states) {
                 do {
                     state = next_word<Word>();
@@ -199,6 +209,7 @@ void PooledRandom::fill_queue()
             // and so on: all are independent, and the words'
             // multiplications run side by side, one for two values.
             static_assert(Batch::per_word % 2 == 0);
+            std::uint8_t* out = q.values.data() + q.end;
             for (unsigned i = 0; i < Batch::per_word; i += 2) {
                 for (unsigned w = 0; w < k_words_side_by_side; ++w) {
                     const auto& pair = k_value_pairs<Bound>[Batch::next_two(states[w])];

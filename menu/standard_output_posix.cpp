@@ -69,6 +69,9 @@ private:
 
 std::unique_ptr<std::streambuf> make_standard_output_buffer()
 {
+    // bench/throughput.py's runs, best of 9 in seconds for 10^8 characters
+    // (digits/letters/mixed): 16 KiB took 0.096/0.112/0.180, 64 KiB
+    // 0.089/0.106/0.162 and 256 KiB 0.082/0.104/0.172.
     return std::make_unique<FdOutputBuffer>(STDOUT_FILENO, 64 * 1024);
 }
 

@@ -126,9 +126,9 @@ double entropy_per_character(Mode mode)
     return 0;
 }
 
-// For 10^6 characters the last, partly used refill of the pool may add up to
-// 64 KiB, some 10% of what the draws take; the rest is the samplers' own
-// cost (under 10%).
+// For 10^6 characters the last, partly used refill of the pool, and the
+// values left in the queues, may add some 10% to what the draws take; the
+// rest is the samplers' own cost (under 10%).
 TEST(PooledRandom, LongPasswordsSpendLittleMoreThanTheEntropyTheyNeed)
 {
     constexpr int length = 1'000'000;
