@@ -1,5 +1,7 @@
 #pragma once
 
+#include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -30,5 +32,9 @@ struct ConsoleTexts {
 
 // The texts in GBK, byte for byte.
 const ConsoleTexts& gbk_texts();
+
+// Every text converted, or nothing if any one cannot be.
+std::optional<ConsoleTexts> convert_each(const ConsoleTexts& texts,
+                                         const std::function<std::optional<std::string>(const std::string&)>& convert);
 
 } // namespace menu

@@ -46,22 +46,7 @@ std::optional<ConsoleTexts> convert_texts(const ConsoleTexts& gbk, const char* c
 {
     IconvHandle converter(codeset);
     if (!converter.valid()) return std::nullopt;
-    ConsoleTexts converted;
-    const std::pair<const std::string*, std::string*> fields[] = {
-        {&gbk.banner, &converted.banner},
-        {&gbk.update_heading, &converted.update_heading},
-        {&gbk.update_note, &converted.update_note},
-        {&gbk.menu_prompt, &converted.menu_prompt},
-        {&gbk.length_prompt, &converted.length_prompt},
-        {&gbk.result_caption, &converted.result_caption},
-        {&gbk.pause_prompt, &converted.pause_prompt},
-    };
-    for (const auto& [from, to] : fields) {
-        std::optional<std::string> text = converter.convert(*from);
-        if (!text) return std::nullopt;
-        *to = std::move(*text);
-    }
-    return converted;
+    return convert_each(gbk, [&converter](const std::string& text) { return converter.convert(text); });
 }
 
 } // namespace menu

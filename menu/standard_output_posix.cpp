@@ -1,68 +1,36 @@
+#include "menu/block_output_buffer.h"
 #include "menu/standard_output.h"
-
-#include "composer/direct_output.h"
-#include "composer/secure_wipe.h"
 
 #include <cerrno>
 #include <cstring>
 #include <string>
 #include <unistd.h>
-#include <vector>
 
 namespace menu {
 
 namespace {
 
-class FdOutputBuffer final : public composer::DirectOutput {
+class FdOutputBuffer final : public BlockOutputBuffer {
 public:
-    FdOutputBuffer(int fd, std::size_t capacity) : m_fd(fd), m_buffer(capacity)
-    {
-        setp(m_buffer.data(), m_buffer.data() + m_buffer.size());
-    }
-
-    ~FdOutputBuffer() override
-    {
-        // Everything is flushed before the program ends; this only wipes.
-        composer::secure_wipe(m_buffer.data(), m_buffer.size());
-    }
+    FdOutputBuffer(int fd, std::size_t capacity) : BlockOutputBuffer(capacity), m_fd(fd) {}
 
 protected:
-    int_type overflow(int_type c) override
+    std::size_t deliver(const char* data, std::size_t size) override
     {
-        write_out();
-        if (!traits_type::eq_int_type(c, traits_type::eof())) {
-            *pptr() = traits_type::to_char_type(c);
-            pbump(1);
-        }
-        return traits_type::not_eof(c);
-    }
-
-    int sync() override
-    {
-        write_out();
-        // The end of a pass: nothing of its password stays in memory.
-        composer::secure_wipe(m_buffer.data(), m_buffer.size());
-        return 0;
-    }
-
-private:
-    void write_out()
-    {
-        const char* next = pbase();
-        const char* const end = pptr();
-        setp(m_buffer.data(), m_buffer.data() + m_buffer.size());
-        while (next != end) {
-            const ssize_t written = ::write(m_fd, next, static_cast<std::size_t>(end - next));
+        while (size > 0) {
+            const ssize_t written = ::write(m_fd, data, size);
             if (written < 0) {
                 if (errno == EINTR) continue;
                 throw WriteError(std::string("write error: ") + std::strerror(errno));
             }
-            next += written;
+            data += written;
+            size -= static_cast<std::size_t>(written);
         }
+        return 0;
     }
 
+private:
     int m_fd;
-    std::vector<char> m_buffer;
 };
 
 } // namespace

@@ -1,12 +1,12 @@
+#include "menu/block_output_buffer.h"
 #include "menu/standard_output.h"
 #include "menu/windows_console_mode.h"
 
-#include "composer/direct_output.h"
 #include "composer/secure_wipe.h"
 
+#include <algorithm>
 #include <cstring>
 #include <string>
-#include <vector>
 
 namespace menu {
 
@@ -34,55 +34,6 @@ std::string describe_error(DWORD code)
     throw WriteError("write error: " + describe_error(GetLastError()));
 }
 
-// The buffer both outputs share; what differs is how a full buffer is
-// written out.
-class HandleOutputBuffer : public composer::DirectOutput {
-public:
-    HandleOutputBuffer(HANDLE handle, std::size_t capacity) : m_handle(handle), m_buffer(capacity)
-    {
-        setp(m_buffer.data(), m_buffer.data() + m_buffer.size());
-    }
-    ~HandleOutputBuffer() override { composer::secure_wipe(m_buffer.data(), m_buffer.size()); }
-
-protected:
-    int_type overflow(int_type c) override
-    {
-        write_out();
-        if (!traits_type::eq_int_type(c, traits_type::eof())) {
-            *pptr() = traits_type::to_char_type(c);
-            pbump(1);
-        }
-        return traits_type::not_eof(c);
-    }
-
-    int sync() override
-    {
-        write_out();
-        // The end of a pass: nothing of its password stays in memory.
-        composer::secure_wipe(pptr(), static_cast<std::size_t>(epptr() - pptr()));
-        return 0;
-    }
-
-    // Writes [data, data + size) and returns how many bytes at the end it
-    // kept back, to be written with what follows.
-    virtual std::size_t deliver(const char* data, std::size_t size) = 0;
-
-    HANDLE handle() const { return m_handle; }
-
-private:
-    void write_out()
-    {
-        const std::size_t size = static_cast<std::size_t>(pptr() - pbase());
-        setp(m_buffer.data(), m_buffer.data() + m_buffer.size());
-        const std::size_t kept = deliver(m_buffer.data(), size);
-        std::memmove(m_buffer.data(), m_buffer.data() + size - kept, kept);
-        pbump(static_cast<int>(kept));
-    }
-
-    HANDLE m_handle;
-    std::vector<char> m_buffer;
-};
-
 void write_all(HANDLE handle, const char* data, std::size_t size)
 {
     while (size > 0) {
@@ -96,9 +47,9 @@ void write_all(HANDLE handle, const char* data, std::size_t size)
 
 // A file or a pipe: the bytes as they are, with each end of line written as
 // CR LF, as a Windows text stream writes it.
-class FileOutputBuffer final : public HandleOutputBuffer {
+class FileOutputBuffer final : public BlockOutputBuffer {
 public:
-    using HandleOutputBuffer::HandleOutputBuffer;
+    FileOutputBuffer(HANDLE handle, std::size_t capacity) : BlockOutputBuffer(capacity), m_handle(handle) {}
 
 protected:
     std::size_t deliver(const char* data, std::size_t size) override
@@ -107,23 +58,26 @@ protected:
         while (data != end) {
             const char* line_end = static_cast<const char*>(std::memchr(data, '\n', static_cast<std::size_t>(end - data)));
             if (line_end == nullptr) {
-                write_all(handle(), data, static_cast<std::size_t>(end - data));
+                write_all(m_handle, data, static_cast<std::size_t>(end - data));
                 break;
             }
-            write_all(handle(), data, static_cast<std::size_t>(line_end - data));
-            write_all(handle(), "\r\n", 2);
+            write_all(m_handle, data, static_cast<std::size_t>(line_end - data));
+            write_all(m_handle, "\r\n", 2);
             data = line_end + 1;
         }
         return 0;
     }
+
+private:
+    HANDLE m_handle;
 };
 
 // A console that does not show code page 936: UTF-8 in the buffer, UTF-16
 // to the console. A character cut off by the end of the buffer waits for
 // the rest of its bytes.
-class ConsoleOutputBuffer final : public HandleOutputBuffer {
+class ConsoleOutputBuffer final : public BlockOutputBuffer {
 public:
-    using HandleOutputBuffer::HandleOutputBuffer;
+    ConsoleOutputBuffer(HANDLE handle, std::size_t capacity) : BlockOutputBuffer(capacity), m_handle(handle) {}
 
 protected:
     std::size_t deliver(const char* data, std::size_t size) override
@@ -144,7 +98,7 @@ protected:
             DWORD left = static_cast<DWORD>(wide_size);
             while (left > 0) {
                 DWORD written = 0;
-                if (!WriteConsoleW(handle(), next, left, &written, nullptr)) throw_write_error();
+                if (!WriteConsoleW(m_handle, next, left, &written, nullptr)) throw_write_error();
                 next += written;
                 left -= written;
             }
@@ -154,6 +108,7 @@ protected:
     }
 
 private:
+    HANDLE m_handle;
     std::wstring m_wide;
 };
 

@@ -29,22 +29,7 @@ std::optional<std::string> gbk_to_utf8(const std::string& gbk)
 ConsoleTexts texts_for_terminal(const ConsoleTexts& gbk)
 {
     if (!standard_output_wants_utf16()) return gbk;
-    ConsoleTexts utf8;
-    const std::pair<const std::string*, std::string*> fields[] = {
-        {&gbk.banner, &utf8.banner},
-        {&gbk.update_heading, &utf8.update_heading},
-        {&gbk.update_note, &utf8.update_note},
-        {&gbk.menu_prompt, &utf8.menu_prompt},
-        {&gbk.length_prompt, &utf8.length_prompt},
-        {&gbk.result_caption, &utf8.result_caption},
-        {&gbk.pause_prompt, &utf8.pause_prompt},
-    };
-    for (const auto& [from, to] : fields) {
-        std::optional<std::string> text = gbk_to_utf8(*from);
-        if (!text) return gbk;
-        *to = std::move(*text);
-    }
-    return utf8;
+    return convert_each(gbk, gbk_to_utf8).value_or(gbk);
 }
 
 } // namespace menu

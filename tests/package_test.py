@@ -10,9 +10,11 @@ import tempfile
 import unittest
 import zipfile
 
+from console_texts import TEXTS
+
 KIND = None
 PACKAGE = None
-MENU = "1.纯数字  2.纯英文  3.混合模式  4.退出 请选择：".encode()
+MENU = TEXTS["menu"].encode()
 
 
 class DebianPackage(unittest.TestCase):
@@ -45,7 +47,7 @@ class DebianPackage(unittest.TestCase):
                                     env={"LC_ALL": "C.UTF-8", "PATH": "/usr/bin:/bin"}, timeout=30)
             self.assertEqual(result.returncode, 0, result.stderr)
             self.assertEqual(result.stdout.count(MENU), 2)
-            self.assertRegex(result.stdout, "您的密码是：".encode() + rb"[0-9A-Za-z]{20}\n")
+            self.assertRegex(result.stdout, TEXTS["caption"].encode() + rb"[0-9A-Za-z]{20}\n")
             manual = subprocess.run(["man", "--warnings", "-l", os.path.join(root, "usr/share/man/man1/quorvane.1.gz")],
                                     capture_output=True, text=True, env={"MANWIDTH": "80", "PATH": "/usr/bin:/bin"})
             self.assertEqual(manual.returncode, 0)

@@ -12,19 +12,11 @@ import subprocess
 import sys
 import unittest
 
+from console_texts import TEXTS
+
 PROGRAM = None
 FAILING_RANDOM_PROGRAM = None
 
-# The texts as a person reads them; Python's own GBK codec gives the bytes.
-TEXTS = {
-    "banner": "Quorvane2.0",
-    "heading": "更新说明:",
-    "note": '本次更新采取了网友"wexomiru"的意见,简化了代码。',
-    "menu": "1.纯数字  2.纯英文  3.混合模式  4.退出 请选择：",
-    "length": "请输入密码位数：",
-    "caption": "您的密码是：",
-    "pause": "请按任意键继续. . .",
-}
 ALPHABETS = {
     1: "0123456789",
     2: "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ",

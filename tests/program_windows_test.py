@@ -13,18 +13,13 @@ import subprocess
 import sys
 import unittest
 
+from console_texts import TEXTS
+
 WINE_RUN = None
 PROGRAM = None
 
-TEXTS = {
-    "banner": "Quorvane2.0",
-    "heading": "更新说明:",
-    "note": '本次更新采取了网友"wexomiru"的意见,简化了代码。',
-    "menu": "1.纯数字  2.纯英文  3.混合模式  4.退出 请选择：",
-    "length": "请输入密码位数：",
-    "caption": "您的密码是：",
-}
-GBK = {key: value.encode("gbk") for key, value in TEXTS.items()}
+# The pause prompt is the command interpreter's own on Windows.
+GBK = {key: value.encode("gbk") for key, value in TEXTS.items() if key != "pause"}
 SCREEN = GBK["banner"] + b"\r\n" + GBK["heading"] + b"\r\n" + GBK["note"] + b"\r\n\r\n" + GBK["menu"]
 PASS = re.compile(re.escape(GBK["length"] + GBK["caption"]) + rb"([0-9A-Za-z]*)\r\n(.*)", re.S)
 ALPHABETS = {

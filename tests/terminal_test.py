@@ -11,12 +11,14 @@ import termios
 import time
 import unittest
 
+from console_texts import TEXTS
+
 PROGRAM = None
 TITLE = b"\x1b]0;Quorvane2.0\x07"
 CLEAR = b"\x1b[H\x1b[2J\x1b[3J"
-MENU = "1.纯数字  2.纯英文  3.混合模式  4.退出 请选择：".encode()
-LENGTH = "请输入密码位数：".encode()
-PAUSE = "请按任意键继续. . .".encode()
+MENU = TEXTS["menu"].encode()
+LENGTH = TEXTS["length"].encode()
+PAUSE = TEXTS["pause"].encode()
 
 
 class Terminal:
