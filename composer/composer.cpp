@@ -18,11 +18,6 @@ std::optional<Mode> mode_for_choice(int choice)
     }
 }
 
-char letter_for_draw(std::uint32_t draw)
-{
-    return static_cast<char>(draw <= 26 ? 'a' + (draw - 1) : 'A' + (draw - 27));
-}
-
 namespace {
 
 // The characters by draw: the ten digits, then the letter table with no
@@ -31,6 +26,15 @@ namespace {
 constexpr char k_characters[] = "0123456789"
                                 "\0abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ";
 constexpr std::uint32_t k_letters_at = 10;
+
+} // namespace
+
+char letter_for_draw(std::uint32_t draw)
+{
+    return k_characters[k_letters_at + draw];
+}
+
+namespace {
 
 // One draw at a time from any source into any stream buffer: the draws and
 // their order exactly as the modes define them.

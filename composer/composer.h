@@ -14,7 +14,7 @@ enum class Mode { digits = 1, letters = 2, mixed = 3 };
 std::optional<Mode> mode_for_choice(int choice);
 
 // The letter for a letter draw of 1 to 52: 1..26 are 'a'..'z', 27..52 are
-// 'A'..'Z'. A draw of 0 stands for no letter.
+// 'A'..'Z'. A draw of 0 stands for no letter ('\0').
 char letter_for_draw(std::uint32_t draw);
 
 // Writes a password of exactly `length` characters of the mode's alphabet

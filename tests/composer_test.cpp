@@ -63,6 +63,7 @@ TEST(Compose, LetterTableMapsEveryDrawToItsLetter)
     std::string letters;
     for (std::uint32_t draw = 1; draw <= 52; ++draw) letters += composer::letter_for_draw(draw);
     EXPECT_EQ(letters, "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ");
+    EXPECT_EQ(composer::letter_for_draw(0), '\0');
 }
 
 TEST(Compose, ModesAreMenuChoicesOneToThree)
