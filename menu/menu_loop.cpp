@@ -58,6 +58,9 @@ bool run_pass(std::istream& in, std::ostream& out, Console& console, composer::R
     out << texts.result_caption;
     composer::compose(*mode, length, random, out);
     out << std::endl;
+    // The password is complete: nothing it was drawn from stays in memory
+    // while it is on the screen.
+    random.discard();
     console.pause();
     return true;
 }
