@@ -16,6 +16,10 @@ public:
 
     // Fills out with the next size bytes. Throws RandomSourceError.
     virtual void read(unsigned char* out, std::size_t size) = 0;
+
+    // Wipes whatever state would let the bytes read so far be recomputed
+    // (a cipher key); the next read starts a new stream.
+    virtual void forget() {}
 };
 
 // The system's stream: see system_random.h.

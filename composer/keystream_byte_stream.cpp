@@ -43,6 +43,13 @@ public:
         m_keyed = true;
     }
 
+    void forget() override
+    {
+        // Cleanses the key schedule; the next read keys a new stream.
+        if (m_cipher != nullptr) EVP_CIPHER_CTX_reset(m_cipher);
+        m_keyed = false;
+    }
+
     void read(unsigned char* out, std::size_t size) override
     {
         if (!m_keyed) restart();

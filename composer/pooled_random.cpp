@@ -27,6 +27,7 @@ void PooledRandom::wipe()
 void PooledRandom::discard()
 {
     wipe();
+    m_bytes.forget();
 }
 
 void PooledRandom::reseed()

@@ -197,6 +197,12 @@ TEST(SystemByteStream, ReadsAndRestartsNeverRepeatBytes)
     EXPECT_NE(first, second) << "a read started the stream over";
     EXPECT_NE(first, after_restart) << "a restart gave the same stream";
     EXPECT_NE(first, decltype(first){});
+
+    std::array<unsigned char, 128> after_forget{};
+    bytes->forget();
+    bytes->read(after_forget.data(), after_forget.size());
+    EXPECT_NE(after_forget, after_restart) << "forgetting kept the stream";
+    EXPECT_NE(after_forget, first);
 }
 
 TEST(PooledRandom, PassesInTheSameSecondAllDiffer)
