@@ -10,6 +10,7 @@ ratio of the program's characters per second to dd's bytes per second. The
 tr -dc pipeline runs once per mode, on a tenth of the count, as a reference.
 """
 import argparse
+import os
 import statistics
 import subprocess
 import sys
@@ -19,10 +20,14 @@ MODES = {1: ("digits", "0-9"), 2: ("letters", "A-Za-z"), 3: ("mixed", "A-Za-z0-9
 TARGETS = {1: 1.0, 2: 1.0, 3: 0.8}
 
 
+CPU = None
+
+
 def timed(command, stdin_bytes=None, shell=False):
     start = time.perf_counter()
     subprocess.run(command, input=stdin_bytes, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
-                   check=True, shell=shell, env={"LC_ALL": "C", "PATH": "/usr/bin:/bin"})
+                   check=True, shell=shell, env={"LC_ALL": "C", "PATH": "/usr/bin:/bin"},
+                   preexec_fn=lambda: os.sched_setaffinity(0, {CPU}))
     return time.perf_counter() - start
 
 
@@ -40,13 +45,16 @@ def main():
     parser.add_argument("program")
     parser.add_argument("--count", type=int, default=100_000_000)
     parser.add_argument("--pairs", type=int, default=7)
+    parser.add_argument("--cpu", type=int, default=min(os.sched_getaffinity(0)))
     args = parser.parse_args()
+    global CPU
+    CPU = args.cpu
     count = args.count
     blocks = count // 65536
     dd = ["dd", "if=/dev/urandom", "of=/dev/null", "bs=64k", f"count={blocks}"]
     dd_bytes = blocks * 65536
 
-    print(f"{count} characters per run, {args.pairs} pairs per mode, medians")
+    print(f"{count} characters per run, {args.pairs} pairs per mode, medians, on CPU {CPU}")
     print(f"{'mode':8} {'quorvane M/s':>13} {'dd MB/s':>9} {'ratio':>7} {'target':>7} {'tr -dc M/s':>11}")
     failed = False
     for mode, (name, tr_set) in MODES.items():
