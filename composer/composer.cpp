@@ -1,6 +1,8 @@
 #include "composer/composer.h"
 
+#include "composer/characters.h"
 #include "composer/direct_output.h"
+#include "composer/mixed_batch.h"
 #include "composer/pooled_random.h"
 
 #include <algorithm>
@@ -17,17 +19,6 @@ std::optional<Mode> mode_for_choice(int choice)
     default: return std::nullopt;
     }
 }
-
-namespace {
-
-// The characters by draw: the ten digits, then the letter table with no
-// letter ('\0') for a letter draw of 0. Looked up rather than computed by
-// cases: the draws are random, and a branch on them would be mispredicted.
-constexpr char k_characters[] = "0123456789"
-                                "\0abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ";
-constexpr std::uint32_t k_letters_at = 10;
-
-} // namespace
 
 char letter_for_draw(std::uint32_t draw)
 {
@@ -125,32 +116,10 @@ bool compose_in_batches(PooledRandom& random, Mode mode, int length, DirectOutpu
                 next += index != k_letters_at;
                 break;
             }
-            const std::uint64_t* coin_words = random.coin_words();
-            const unsigned first_coin = random.coin_position();
-            const std::uint8_t* digits = random.queued<10>();
-            const std::uint8_t* letters = random.queued<53>();
-            std::uint32_t letters_taken = 0; // and i - letters_taken digits
-            for (std::uint32_t i = 0; i < attempts;) {
-                // The coins of one word, from the top bit down, held in a
-                // register rather than loaded one by one.
-                const unsigned coin = first_coin + i;
-                std::uint64_t coins = coin_words[coin / 64] << (coin % 64);
-                const std::uint32_t stop = std::min<std::uint32_t>(attempts, i + 64 - coin % 64);
-#pragma GCC unroll 4
-                for (; i < stop; ++i, coins <<= 1) {
-                    // Both candidates are loaded and one is picked by a mask;
-                    // the positions stay within what is queued, as each
-                    // attempt takes one value of one of them.
-                    const auto is_letter = static_cast<std::uint32_t>(coins >> 63);
-                    const std::uint32_t letter_index = k_letters_at + letters[letters_taken];
-                    const std::uint32_t digit_index = digits[i - letters_taken];
-                    const std::uint32_t index = digit_index ^ ((digit_index ^ letter_index) & (0u - is_letter));
-                    letters_taken += is_letter;
-                    const unsigned char c = static_cast<unsigned char>(k_characters[index]);
-                    *next = static_cast<char>(c);
-                    next += (c + 255u) >> 8; // not for the '\0' of a letter draw of 0
-                }
-            }
+            const MixedBatch batch = write_mixed_batch(random.coin_words(), random.coin_position(),
+                                                       random.queued<10>(), random.queued<53>(), attempts, next);
+            next = batch.next;
+            const std::uint32_t letters_taken = batch.letters_taken;
             random.consume<2>(attempts);
             random.consume<10>(attempts - letters_taken);
             random.consume<53>(letters_taken);

@@ -134,17 +134,18 @@ private:
     }();
 
 
-    // Digits or letters, one value a byte.
+    // Digits or letters, one value a byte. The padding lets vector code
+    // load a few bytes past the last value; those are never used.
     template <std::uint32_t Bound>
     struct ValueQueue {
-        std::array<std::uint8_t, k_capacity<Bound>> values{};
+        std::array<std::uint8_t, k_capacity<Bound> + 16> values{};
         unsigned begin = 0;
         unsigned end = 0;
         unsigned next_words = k_words_side_by_side;
     };
     // Coins stay in their words: one bit a coin, no memory per coin.
     struct CoinQueue {
-        std::array<std::uint64_t, k_queue_words> words{};
+        std::array<std::uint64_t, k_queue_words + 1> words{};
         unsigned begin = 0;
         unsigned end = 0;
         unsigned next_words = k_words_side_by_side;

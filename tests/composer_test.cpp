@@ -1,5 +1,6 @@
 #include "composer/composer.h"
 #include "composer/direct_output.h"
+#include "composer/mixed_batch.h"
 #include "composer/pooled_random.h"
 #include "test_doubles.h"
 
@@ -182,6 +183,43 @@ TEST(Compose, BatchesWriteWhatDrawingEachWrites)
                 << "mode " << static_cast<int>(mode) << ", length " << length << ": first difference at "
                 << difference.first - batched.begin();
             EXPECT_TRUE(direct_out.good());
+        }
+    }
+}
+
+} // namespace
+
+namespace {
+
+// The mixed batch as the processor's vectorised form writes it, against the
+// portable form one attempt at a time: same characters, same letter draws
+// taken, from every coin offset within a word and with letter draws of 0.
+TEST(MixedBatch, VectorisedFormWritesWhatThePortableOneWrites)
+{
+    std::uint64_t x = 0x243f6a8885a308d3ULL;
+    auto next_random = [&x] {
+        x ^= x << 13, x ^= x >> 7, x ^= x << 17;
+        return x;
+    };
+    for (unsigned first_coin : {0u, 1u, 7u, 56u, 57u, 63u, 64u, 100u}) {
+        for (std::uint32_t attempts : {0u, 1u, 7u, 8u, 9u, 63u, 64u, 65u, 1000u}) {
+            std::vector<std::uint64_t> coin_words(40);
+            for (auto& word : coin_words) word = next_random();
+            std::vector<std::uint8_t> digits(1100), letters(1100);
+            for (auto& digit : digits) digit = static_cast<std::uint8_t>(next_random() % 10);
+            // One letter draw in 20 is 0, so many groups of eight hold one.
+            for (auto& letter : letters) letter = static_cast<std::uint8_t>(next_random() % 20 == 0 ? 0 : next_random() % 53);
+
+            std::string vectorised(attempts + 16, '\x7f'), portable(attempts + 16, '\x7f');
+            const composer::MixedBatch fast = composer::write_mixed_batch(
+                coin_words.data(), first_coin, digits.data(), letters.data(), attempts, vectorised.data());
+            const composer::MixedBatch slow = composer::write_mixed_attempts(
+                coin_words.data(), first_coin, digits.data(), letters.data(), attempts, portable.data());
+            ASSERT_EQ(fast.next - vectorised.data(), slow.next - portable.data()) << first_coin << " " << attempts;
+            EXPECT_EQ(fast.letters_taken, slow.letters_taken) << first_coin << " " << attempts;
+            EXPECT_EQ(vectorised.substr(0, static_cast<std::size_t>(fast.next - vectorised.data())),
+                      portable.substr(0, static_cast<std::size_t>(slow.next - portable.data())))
+                << first_coin << " " << attempts;
         }
     }
 }

@@ -1,0 +1,11 @@
+#include "composer/mixed_batch.h"
+
+namespace composer {
+
+MixedBatch write_mixed_batch(const std::uint64_t* coin_words, unsigned first_coin, const std::uint8_t* digits,
+                             const std::uint8_t* letters, std::uint32_t attempts, char* next)
+{
+    return write_mixed_attempts(coin_words, first_coin, digits, letters, attempts, next);
+}
+
+} // namespace composer
