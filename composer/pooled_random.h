@@ -19,10 +19,10 @@ namespace composer {
 // Each of the three bounds has its own queue of values; a draw takes the
 // next value of its bound's queue. The values of a queue are independent of
 // every other draw, so taking them queue by queue gives exactly the
-// distribution of drawing every value afresh, while a top-up expands
-// several words side by side and a draw is one load.
+// distribution of drawing every value afresh, while filling a queue
+// expands several words side by side and a draw is one load or one bit.
 //
-// Refills of the byte pool, and top-ups of each queue, grow with demand
+// Refills of the byte pool, and fills of each queue, grow with demand
 // within a pass, from a small first one up to their capacity, so a short
 // password does not pay for a large one.
 class PooledRandom final : public RandomSource {
