@@ -1,51 +1,30 @@
-// The composer per mode, from the system's random source into a buffer that
-// is thrown away when full: the cost of the password itself, without the
-// process or the output device.
-#include "composer/byte_stream.h"
-#include "composer/composer.h"
-#include "composer/direct_output.h"
-#include "composer/pooled_random.h"
+// The composer per mode, from the system's random source into the program's
+// output buffer over a sink that keeps nothing: the cost of the password
+// itself, without the process or the output device.
+#include "composer/batched_route.h"
+#include "output/block_output_buffer.h"
+#include "randomness/byte_stream.h"
+#include "randomness/pooled_random.h"
+#include "test_doubles.h"
 
 #include <benchmark/benchmark.h>
 
-#include <ostream>
-#include <vector>
-
 namespace {
-
-class DiscardingOutput : public composer::DirectOutput {
-public:
-    DiscardingOutput() : m_buffer(64 * 1024) { reset(); }
-
-protected:
-    int_type overflow(int_type c) override
-    {
-        benchmark::DoNotOptimize(m_buffer.data());
-        reset();
-        if (!traits_type::eq_int_type(c, traits_type::eof())) sputc(traits_type::to_char_type(c));
-        return traits_type::not_eof(c);
-    }
-    int sync() override
-    {
-        reset();
-        return 0;
-    }
-
-private:
-    void reset() { setp(m_buffer.data(), m_buffer.data() + m_buffer.size()); }
-    std::vector<char> m_buffer;
-};
 
 void compose_mode(benchmark::State& state, composer::Mode mode)
 {
-    const auto bytes = composer::make_system_byte_stream();
-    composer::PooledRandom random(*bytes);
-    DiscardingOutput discard;
-    std::ostream out(&discard);
+    const auto bytes = randomness::make_system_byte_stream();
+    randomness::PooledRandom random(*bytes);
+    testing_support::StringSink sink;
+    output::BlockOutputBuffer buffer(sink, output::k_standard_capacity);
     const int length = static_cast<int>(state.range(0));
     for (auto _ : state) {
-        random.reseed();
-        composer::compose(mode, length, random, out);
+        random.start_pass();
+        composer::compose_in_batches(mode, length, random, buffer);
+        buffer.pubsync();
+        benchmark::DoNotOptimize(sink.written.data());
+        sink.written.clear();
+        sink.deliveries.clear();
     }
     state.SetItemsProcessed(state.iterations() * length);
 }

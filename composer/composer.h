@@ -1,30 +1,44 @@
 #pragma once
 
-#include "composer/random_source.h"
-
-#include <cstdint>
 #include <optional>
-#include <ostream>
 
 namespace composer {
 
 enum class Mode { digits = 1, letters = 2, mixed = 3 };
 
 // The mode a menu choice names, if any: 1 digits, 2 letters, 3 mixed.
-std::optional<Mode> mode_for_choice(int choice);
+inline std::optional<Mode> mode_for_choice(int choice)
+{
+    switch (choice) {
+    case 1: return Mode::digits;
+    case 2: return Mode::letters;
+    case 3: return Mode::mixed;
+    default: return std::nullopt;
+    }
+}
 
-// The letter for a letter draw of 1 to 52: 1..26 are 'a'..'z', 27..52 are
-// 'A'..'Z'. A draw of 0 stands for no letter ('\0').
-char letter_for_draw(std::uint32_t draw);
-
-// Writes a password of exactly `length` characters of the mode's alphabet
-// to out, each character as it is drawn; nothing for a length of 0 or less.
-//   digits:  one draw below 10 per character.
-//   letters: draws below 53; a draw of 0 writes nothing and is drawn again.
+// What the menu loop asks of the composer, pass by pass. Both routes write
+// a password of exactly `length` characters of the mode's alphabet, each
+// character as it is drawn, and nothing for a length of 0 or less:
+//   digits:  one draw below 10 per character;
+//   letters: draws below 53; a draw of 0 writes nothing and is drawn again;
 //   mixed:   a coin below 2 first, then a digit draw (coin 0) or a letter
 //            draw (coin 1); after a letter draw of 0 the same position
 //            starts again with a new coin.
-// Stops at once if out fails, leaving badbit set on it.
-void compose(Mode mode, int length, RandomSource& random, std::ostream& out);
+// The program composes in batches (BatchedComposer); drawing each value in
+// turn (DrawingComposer) is the reference the tests hold it to.
+class Composer {
+public:
+    virtual ~Composer() = default;
+
+    // The random source's lifecycle (see randomness::RandomSource).
+    virtual void start_pass() = 0;
+    virtual void end_pass() = 0;
+
+    // Throws output::WriteError when the output fails, and
+    // randomness::RandomSourceError when the random source does; nothing is
+    // drawn after the character that could not be written.
+    virtual void write_password(Mode mode, int length) = 0;
+};
 
 } // namespace composer

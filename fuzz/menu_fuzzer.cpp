@@ -1,20 +1,18 @@
-// libFuzzer target: whole sessions of the menu loop from arbitrary input,
-// with a recording console, the program's own PooledRandom over a
-// deterministic byte stream, and an output that stops a session past a few
-// MiB (so that out-of-range lengths do not stall the fuzzer; the session then
-// ends as on a full disk). On every input it checks, against its own model
-// of how the numbers are read:
+// libFuzzer target: whole sessions of the program's own wiring (the pooled
+// random source composing in batches into the output buffer) from arbitrary
+// input, with a recording console, a deterministic byte stream, and an
+// output that fails as a full disk does past a few MiB (so that
+// out-of-range lengths do not stall the fuzzer). On every input it checks,
+// against its own model of how the numbers are read:
 //   - the session ends, with status 0, or 1 where the output limit was hit;
 //   - every pass starts with the title, the clear and one banner;
 //   - each password has the length the reads gave and its mode's alphabet;
 //   - nothing follows the last menu prompt.
-#include "composer/byte_stream.h"
-#include "composer/direct_output.h"
-#include "composer/pooled_random.h"
-#include "menu/console.h"
+#include "app/session.h"
+#include "composer/characters.h"
 #include "menu/console_texts.h"
-#include "menu/menu_loop.h"
-#include "menu/standard_output.h"
+#include "output/block_output_buffer.h"
+#include "test_doubles.h"
 
 #include <climits>
 #include <cstdint>
@@ -23,70 +21,17 @@
 #include <iostream>
 #include <sstream>
 #include <string>
-#include <vector>
 
 namespace {
 
 constexpr std::size_t k_output_limit = 4 << 20;
+constexpr std::size_t k_buffer_capacity = 64 * 1024;
 
 [[noreturn]] void fail(const char* what)
 {
     std::cerr << "property violated: " << what << '\n';
     std::abort();
 }
-
-// Bytes from xorshift64*: reproducible, and good enough to give every draw
-// value, letter draws of 0 included.
-class DeterministicBytes : public composer::ByteStream {
-public:
-    void restart() override { m_state = 0x9e3779b97f4a7c15ULL; }
-    void read(unsigned char* out, std::size_t size) override
-    {
-        for (std::size_t i = 0; i < size; i += 8) {
-            m_state ^= m_state >> 12, m_state ^= m_state << 25, m_state ^= m_state >> 27;
-            const std::uint64_t word = m_state * 0x2545f4914f6cdd1dULL;
-            std::memcpy(out + i, &word, std::min<std::size_t>(8, size - i));
-        }
-    }
-
-private:
-    std::uint64_t m_state = 0x9e3779b97f4a7c15ULL;
-};
-
-class BoundedOutput : public composer::DirectOutput {
-public:
-    BoundedOutput() : m_buffer(64 * 1024) { setp(m_buffer.data(), m_buffer.data() + m_buffer.size()); }
-    std::string transcript;
-
-protected:
-    int_type overflow(int_type c) override
-    {
-        sync();
-        if (transcript.size() >= k_output_limit) throw menu::WriteError("write error: fuzzing output limit");
-        if (!traits_type::eq_int_type(c, traits_type::eof())) sputc(traits_type::to_char_type(c));
-        return traits_type::not_eof(c);
-    }
-    int sync() override
-    {
-        transcript.append(pbase(), pptr());
-        setp(m_buffer.data(), m_buffer.data() + m_buffer.size());
-        return 0;
-    }
-
-private:
-    std::vector<char> m_buffer;
-};
-
-class RecordingConsole : public menu::Console {
-public:
-    explicit RecordingConsole(std::ostream& out) : m_out(out) {}
-    void set_title() override { m_out << "<title>"; }
-    void clear_screen() override { m_out << "<clear>"; }
-    void pause() override { m_out << "<pause>"; }
-
-private:
-    std::ostream& m_out;
-};
 
 // The reading rules, written out independently of the stream library.
 class ReadModel {
@@ -149,19 +94,21 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 {
     const std::string input(reinterpret_cast<const char*>(data), size);
     std::istringstream in(input);
-    BoundedOutput output;
-    std::ostream out(&output);
+    testing_support::StringSink sink(k_output_limit);
+    output::BlockOutputBuffer buffer(sink, k_buffer_capacity);
+    std::ostream out(&buffer);
     std::ostringstream errors;
-    RecordingConsole console(out);
-    DeterministicBytes bytes;
-    composer::PooledRandom random(bytes);
+    testing_support::RecordingConsole console(out);
+    testing_support::DeterministicBytes bytes;
     const menu::ConsoleTexts& texts = menu::gbk_texts();
 
-    const int status = menu::run_menu(in, out, errors, console, random, texts);
+    const int status = app::run_session(in, out, buffer, errors, console, bytes, texts);
     out.flush();
-    const std::string& t = output.transcript;
+    const std::string& t = sink.written;
     if (status != 0 && status != 1) fail("status other than 0 or 1");
-    if (status == 1 && t.size() < k_output_limit) fail("write error without reaching the output limit");
+    if (status == 1 && t.size() + k_buffer_capacity <= k_output_limit) {
+        fail("write error without reaching the output limit");
+    }
 
     const std::string screen = "<title><clear>" + texts.banner + "\n" + texts.update_heading + "\n" +
                                texts.update_note + "\n\n" + texts.menu_prompt;
@@ -184,9 +131,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         model.read(length);
         if (t.compare(at, asks.size(), asks) != 0) fail("no length prompt and caption");
         at += asks.size();
-        const char* alphabet = choice == 1   ? "0123456789"
-                               : choice == 2 ? "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ"
-                                             : "0123456789abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ";
+        const std::string digits(composer::k_digits), letters(composer::k_letters);
+        const std::string alphabet = choice == 1 ? digits : choice == 2 ? letters : digits + letters;
         const std::size_t end = t.find_first_not_of(alphabet, at);
         const std::size_t written = (end == std::string::npos ? t.size() : end) - at;
         const std::size_t expected = length > 0 ? static_cast<std::size_t>(length) : 0;

@@ -1,15 +1,10 @@
 #pragma once
 
-#include "menu/console_texts.h"
-
-#include <istream>
-#include <memory>
-#include <ostream>
-
 namespace menu {
 
 // The three console commands of a pass. Abstract so that tests can record
-// them in the transcript of what the program writes.
+// them in the transcript of what the program writes; the platform provides
+// the real one.
 class Console {
 public:
     virtual ~Console() = default;
@@ -23,8 +18,5 @@ public:
     // Shows a prompt and waits for one key press, where a person can give one.
     virtual void pause() = 0;
 };
-
-// The platform's console over the program's standard streams.
-std::unique_ptr<Console> make_system_console(std::istream& in, std::ostream& out, const ConsoleTexts& texts);
 
 } // namespace menu

@@ -28,25 +28,25 @@ const ConsoleTexts& gbk_texts()
     return texts;
 }
 
-std::optional<ConsoleTexts> convert_each(const ConsoleTexts& texts,
-                                         const std::function<std::optional<std::string>(const std::string&)>& convert)
+std::optional<ConsoleTexts>
+ConsoleTexts::converted(const std::function<std::optional<std::string>(const std::string&)>& convert) const
 {
-    ConsoleTexts converted;
+    ConsoleTexts result;
     const std::pair<const std::string*, std::string*> fields[] = {
-        {&texts.banner, &converted.banner},
-        {&texts.update_heading, &converted.update_heading},
-        {&texts.update_note, &converted.update_note},
-        {&texts.menu_prompt, &converted.menu_prompt},
-        {&texts.length_prompt, &converted.length_prompt},
-        {&texts.result_caption, &converted.result_caption},
-        {&texts.pause_prompt, &converted.pause_prompt},
+        {&banner, &result.banner},
+        {&update_heading, &result.update_heading},
+        {&update_note, &result.update_note},
+        {&menu_prompt, &result.menu_prompt},
+        {&length_prompt, &result.length_prompt},
+        {&result_caption, &result.result_caption},
+        {&pause_prompt, &result.pause_prompt},
     };
     for (const auto& [from, to] : fields) {
         std::optional<std::string> text = convert(*from);
         if (!text) return std::nullopt;
         *to = std::move(*text);
     }
-    return converted;
+    return result;
 }
 
 } // namespace menu

@@ -17,7 +17,7 @@ inline constexpr char k_clear_command[] = "cls";
 inline constexpr char k_pause_command[] = "pause";
 
 // Every text the program writes, in one encoding. The program holds them in
-// GBK (code page 936); texts_for_terminal() gives them in the terminal's.
+// GBK (code page 936); the platform converts them for its terminal.
 struct ConsoleTexts {
     std::string banner;
     std::string update_heading;
@@ -28,13 +28,13 @@ struct ConsoleTexts {
     // Written by the console's own pause, where no command interpreter
     // supplies a prompt.
     std::string pause_prompt;
+
+    // Every text converted, or nothing if any one cannot be.
+    std::optional<ConsoleTexts>
+    converted(const std::function<std::optional<std::string>(const std::string&)>& convert) const;
 };
 
 // The texts in GBK, byte for byte.
 const ConsoleTexts& gbk_texts();
-
-// Every text converted, or nothing if any one cannot be.
-std::optional<ConsoleTexts> convert_each(const ConsoleTexts& texts,
-                                         const std::function<std::optional<std::string>(const std::string&)>& convert);
 
 } // namespace menu

@@ -1,8 +1,8 @@
 #include "menu/menu_loop.h"
 
-#include "composer/composer.h"
 #include "menu/integer_reader.h"
-#include "menu/standard_output.h"
+#include "output/block_output_buffer.h"
+#include "randomness/random_source.h"
 
 #include <locale>
 #include <optional>
@@ -11,22 +11,23 @@ namespace menu {
 
 namespace {
 
-// Makes every failed write on the stream throw at once, so that nothing
-// more is drawn or written after output was lost; restores the stream's
-// own setting on the way out.
-class ThrowOnBadStream {
+// A stream swallows what its buffer throws and only sets badbit, unless
+// badbit is among its exceptions: then the buffer's own exception (a
+// WriteError) goes on, at once, so nothing more is drawn or written after
+// output was lost. Puts the stream's own setting back on the way out.
+class PassWriteErrorsOn {
 public:
-    explicit ThrowOnBadStream(std::ostream& out) : m_out(out), m_saved(out.exceptions())
+    explicit PassWriteErrorsOn(std::ostream& out) : m_out(out), m_saved(out.exceptions())
     {
         out.exceptions(std::ios::badbit);
     }
-    ~ThrowOnBadStream()
+    ~PassWriteErrorsOn()
     {
         m_out.clear(m_out.rdstate() & ~std::ios::badbit);
         m_out.exceptions(m_saved);
     }
-    ThrowOnBadStream(const ThrowOnBadStream&) = delete;
-    ThrowOnBadStream& operator=(const ThrowOnBadStream&) = delete;
+    PassWriteErrorsOn(const PassWriteErrorsOn&) = delete;
+    PassWriteErrorsOn& operator=(const PassWriteErrorsOn&) = delete;
 
 private:
     std::ostream& m_out;
@@ -34,7 +35,7 @@ private:
 };
 
 // One pass; returns false when the menu was left.
-bool run_pass(std::istream& in, std::ostream& out, Console& console, composer::RandomSource& random,
+bool run_pass(std::istream& in, std::ostream& out, Console& console, composer::Composer& composer,
               const ConsoleTexts& texts)
 {
     console.set_title();
@@ -47,20 +48,17 @@ bool run_pass(std::istream& in, std::ostream& out, Console& console, composer::R
     const IntegerRead choice = read_integer(in);
     const std::optional<composer::Mode> mode =
         choice.outcome == IntegerRead::Outcome::end_of_input ? std::nullopt : composer::mode_for_choice(choice.value);
-    if (!mode) {
-        random.discard();
-        return false;
-    }
-    random.reseed();
+    if (!mode) return false;
+    composer.start_pass();
 
     out << texts.length_prompt << std::flush;
     const int length = read_integer(in).value;
     out << texts.result_caption;
-    composer::compose(*mode, length, random, out);
+    composer.write_password(*mode, length);
     out << std::endl;
     // The password is complete: nothing it was drawn from stays in memory
     // while it is on the screen.
-    random.discard();
+    composer.end_pass();
     console.pause();
     return true;
 }
@@ -68,25 +66,22 @@ bool run_pass(std::istream& in, std::ostream& out, Console& console, composer::R
 } // namespace
 
 int run_menu(std::istream& in, std::ostream& out, std::ostream& errors, Console& console,
-             composer::RandomSource& random, const ConsoleTexts& texts)
+             composer::Composer& composer, const ConsoleTexts& texts)
 {
     in.imbue(std::locale::classic());
-    ThrowOnBadStream throw_on_bad(out);
+    PassWriteErrorsOn pass_write_errors_on(out);
     try {
-        while (run_pass(in, out, console, random, texts)) {
+        while (run_pass(in, out, console, composer, texts)) {
         }
         return 0;
-    } catch (const composer::RandomSourceError& error) {
+    } catch (const randomness::RandomSourceError& error) {
         // What was written before the failure still reaches the output.
         out.exceptions(std::ios::goodbit);
         out.flush();
         errors << "quorvane: " << error.what() << std::endl;
         return 2;
-    } catch (const WriteError& error) {
+    } catch (const output::WriteError& error) {
         errors << "quorvane: " << error.what() << std::endl;
-        return 1;
-    } catch (const std::ios::failure&) {
-        errors << "quorvane: write error: output stream failed" << std::endl;
         return 1;
     }
 }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "composer/random_source.h"
+#include "composer/composer.h"
 #include "menu/console.h"
 #include "menu/console_texts.h"
 
@@ -14,8 +14,11 @@ namespace menu {
 //   0  the menu was left, or the input ended;
 //   1  output could not be written ("quorvane: write error: ..." on errors);
 //   2  the random source failed ("quorvane: ..." on errors).
-// Numbers are read in the classic locale whatever the environment says.
+// A failed write reaches it as output::WriteError, from out's stream buffer
+// or from the composer, and a failed random source as
+// randomness::RandomSourceError. Numbers are read in the classic locale
+// whatever the environment says.
 int run_menu(std::istream& in, std::ostream& out, std::ostream& errors, Console& console,
-             composer::RandomSource& random, const ConsoleTexts& texts);
+             composer::Composer& composer, const ConsoleTexts& texts);
 
 } // namespace menu

@@ -1,4 +1,4 @@
-#include "composer/batched_draw.h"
+#include "randomness/batched_draw.h"
 
 #include <gtest/gtest.h>
 
@@ -6,7 +6,7 @@
 
 namespace {
 
-using composer::BatchedDraw;
+using randomness::BatchedDraw;
 
 // Feeds every word of a narrow width through the program's sampler and
 // counts each batch of values it yields: an unbiased sampler yields every

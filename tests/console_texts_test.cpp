@@ -1,5 +1,5 @@
 #include "menu/console_texts.h"
-#include "menu/iconv_texts.h"
+#include "platform/iconv_texts.h"
 
 #include <gtest/gtest.h>
 
@@ -25,7 +25,7 @@ TEST(ConsoleTexts, GbkByteCounts)
 // The GBK bytes, decoded by iconv, are the texts written here in UTF-8.
 TEST(ConsoleTexts, ConvertToUtf8AsWritten)
 {
-    const auto utf8 = menu::convert_texts(menu::gbk_texts(), "UTF-8");
+    const auto utf8 = platform::convert_texts(menu::gbk_texts(), "UTF-8");
     ASSERT_TRUE(utf8.has_value());
     EXPECT_EQ(utf8->banner, "Quorvane2.0");
     EXPECT_EQ(utf8->update_heading, "更新说明:");
@@ -38,10 +38,10 @@ TEST(ConsoleTexts, ConvertToUtf8AsWritten)
 
 TEST(ConsoleTexts, ConversionIsAllOrNothing)
 {
-    EXPECT_FALSE(menu::convert_texts(menu::gbk_texts(), "ANSI_X3.4-1968").has_value()) << "ASCII lacks the texts";
-    EXPECT_FALSE(menu::convert_texts(menu::gbk_texts(), "ISO-8859-1").has_value());
-    EXPECT_FALSE(menu::convert_texts(menu::gbk_texts(), "NO-SUCH-CODESET").has_value());
-    const auto gb18030 = menu::convert_texts(menu::gbk_texts(), "GB18030");
+    EXPECT_FALSE(platform::convert_texts(menu::gbk_texts(), "ANSI_X3.4-1968").has_value()) << "ASCII lacks the texts";
+    EXPECT_FALSE(platform::convert_texts(menu::gbk_texts(), "ISO-8859-1").has_value());
+    EXPECT_FALSE(platform::convert_texts(menu::gbk_texts(), "NO-SUCH-CODESET").has_value());
+    const auto gb18030 = platform::convert_texts(menu::gbk_texts(), "GB18030");
     ASSERT_TRUE(gb18030.has_value());
     EXPECT_EQ(gb18030->update_note, menu::gbk_texts().update_note);
 }

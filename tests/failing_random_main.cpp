@@ -1,35 +1,37 @@
 // The program with a random source that fails on request, for the tests of
 // the built binary (never installed). QUORVANE_TEST_RANDOM_FAILS says when:
-//   "reseed"  the first reseed fails;
-//   "refill"  the third read of random bytes fails: the first reseed and the
-//             first refill succeed, a later refill of a long password fails.
-#include "composer/byte_stream.h"
-#include "composer/random_source.h"
-#include "menu/program.h"
-#include "menu/standard_descriptors.h"
+//   "start"   the start of the first pass fails;
+//   "refill"  the third read of random bytes fails: the first pass's first
+//             read and refill succeed, a later refill of a long password
+//             fails.
+#include "app/program.h"
+#include "platform/standard_descriptors.h"
+#include "randomness/byte_stream.h"
+#include "randomness/random_source.h"
 
 #include <cstdlib>
 #include <string>
 
 namespace {
 
-class FailingByteStream : public composer::ByteStream {
+class FailingByteStream : public randomness::ByteStream {
 public:
-    FailingByteStream(composer::ByteStream& system, std::string when) : m_system(system), m_when(std::move(when)) {}
+    FailingByteStream(randomness::ByteStream& system, std::string when) : m_system(system), m_when(std::move(when)) {}
 
-    void restart() override
+    void start_pass() override
     {
-        if (m_when == "reseed") throw composer::RandomSourceError("injected failure at the reseed");
-        m_system.restart();
+        if (m_when == "start") throw randomness::RandomSourceError("injected failure at the start of a pass");
+        m_system.start_pass();
     }
+    void end_pass() override { m_system.end_pass(); }
     void read(unsigned char* out, std::size_t size) override
     {
-        if (m_when == "refill" && ++m_reads == 3) throw composer::RandomSourceError("injected failure at a refill");
+        if (m_when == "refill" && ++m_reads == 3) throw randomness::RandomSourceError("injected failure at a refill");
         m_system.read(out, size);
     }
 
 private:
-    composer::ByteStream& m_system;
+    randomness::ByteStream& m_system;
     std::string m_when;
     int m_reads = 0;
 };
@@ -38,9 +40,9 @@ private:
 
 int main()
 {
-    menu::hold_standard_descriptors();
+    platform::hold_standard_descriptors();
     const char* when = std::getenv("QUORVANE_TEST_RANDOM_FAILS");
-    const auto system = composer::make_system_byte_stream();
+    const auto system = randomness::make_system_byte_stream();
     FailingByteStream failing(*system, when ? when : "");
-    return menu::run_program(failing);
+    return app::run_program(failing);
 }

@@ -1,5 +1,6 @@
+#include "composer/drawing_route.h"
 #include "menu/menu_loop.h"
-#include "menu/standard_output.h"
+#include "output/block_output_buffer.h"
 #include "test_doubles.h"
 
 #include <gtest/gtest.h>
@@ -16,18 +17,22 @@ using testing_support::ScriptedRandom;
 const menu::ConsoleTexts k_texts{"B", "H", "N", "M?", "L?", "P:", "any key"};
 const std::string k_menu = "<title><clear>B\nH\nN\n\nM?";
 
+// The menu loop over scripted input and draws, composing by the reference
+// route, with the console commands and the random source's lifecycle in
+// the transcript.
 struct Session {
     explicit Session(std::string input, std::vector<std::uint32_t> draws = {})
-        : in(std::move(input)), console(out), random(std::move(draws), &out)
+        : in(std::move(input)), console(out), random(std::move(draws), &out), composer(random, out)
     {
     }
-    int run() { return menu::run_menu(in, out, errors, console, random, k_texts); }
+    int run() { return menu::run_menu(in, out, errors, console, composer, k_texts); }
 
     std::istringstream in;
     std::ostringstream out;
     std::ostringstream errors;
     RecordingConsole console;
     ScriptedRandom random;
+    composer::DrawingComposer composer;
 };
 
 struct PassCase {
@@ -48,7 +53,7 @@ TEST_P(PassTable, WritesTheExactTranscript)
     EXPECT_EQ(session.errors.str(), "");
 }
 
-const std::string k_leave = k_menu + "<discard>";
+const std::string k_leave = k_menu;
 
 INSTANTIATE_TEST_SUITE_P(
     Rows, PassTable,
@@ -61,21 +66,21 @@ INSTANTIATE_TEST_SUITE_P(
         PassCase{"out_of_range_choice_leaves", "4294967297\n", {}, k_leave},
         PassCase{"end_of_input_at_the_menu_leaves", "", {}, k_leave},
         PassCase{"blank_lines_do_not_answer", "\n\n  \n4\n", {}, k_leave},
-        PassCase{"digits_pass", "1\n3\n4\n", {1, 2, 3}, k_menu + "<reseed>L?P:123\n<discard><pause>" + k_leave},
-        PassCase{"letters_pass", "2\n2\n4\n", {0, 1, 52}, k_menu + "<reseed>L?P:aZ\n<discard><pause>" + k_leave},
-        PassCase{"mixed_pass", "3\n2\n4\n", {0, 9, 1, 27}, k_menu + "<reseed>L?P:9A\n<discard><pause>" + k_leave},
-        PassCase{"one_line_answers_both", "1 2\n4\n", {5, 6}, k_menu + "<reseed>L?P:56\n<discard><pause>" + k_leave},
-        PassCase{"zero_length", "1\n0\n4\n", {}, k_menu + "<reseed>L?P:\n<discard><pause>" + k_leave},
-        PassCase{"negative_length", "3\n-5\n4\n", {}, k_menu + "<reseed>L?P:\n<discard><pause>" + k_leave},
-        PassCase{"lowest_length", "2\n-99999999999\n4\n", {}, k_menu + "<reseed>L?P:\n<discard><pause>" + k_leave},
+        PassCase{"digits_pass", "1\n3\n4\n", {1, 2, 3}, k_menu + "<start>L?P:123\n<end><pause>" + k_leave},
+        PassCase{"letters_pass", "2\n2\n4\n", {0, 1, 52}, k_menu + "<start>L?P:aZ\n<end><pause>" + k_leave},
+        PassCase{"mixed_pass", "3\n2\n4\n", {0, 9, 1, 27}, k_menu + "<start>L?P:9A\n<end><pause>" + k_leave},
+        PassCase{"one_line_answers_both", "1 2\n4\n", {5, 6}, k_menu + "<start>L?P:56\n<end><pause>" + k_leave},
+        PassCase{"zero_length", "1\n0\n4\n", {}, k_menu + "<start>L?P:\n<end><pause>" + k_leave},
+        PassCase{"negative_length", "3\n-5\n4\n", {}, k_menu + "<start>L?P:\n<end><pause>" + k_leave},
+        PassCase{"lowest_length", "2\n-99999999999\n4\n", {}, k_menu + "<start>L?P:\n<end><pause>" + k_leave},
         PassCase{"bad_length_then_a_fresh_pass",
                  "2\nabc 3\n1\n1\n4\n",
                  {7},
-                 k_menu + "<reseed>L?P:\n<discard><pause>" + k_menu + "<reseed>L?P:7\n<discard><pause>" + k_leave},
-        PassCase{"end_of_input_at_the_length", "1\n", {}, k_menu + "<reseed>L?P:\n<discard><pause>" + k_leave},
-        PassCase{"end_of_input_after_a_length", "2\n2", {3, 4}, k_menu + "<reseed>L?P:cd\n<discard><pause>" + k_leave},
+                 k_menu + "<start>L?P:\n<end><pause>" + k_menu + "<start>L?P:7\n<end><pause>" + k_leave},
+        PassCase{"end_of_input_at_the_length", "1\n", {}, k_menu + "<start>L?P:\n<end><pause>" + k_leave},
+        PassCase{"end_of_input_after_a_length", "2\n2", {3, 4}, k_menu + "<start>L?P:cd\n<end><pause>" + k_leave},
         PassCase{"passes_repeat", "1\n1\n1\n1\n4\n", {8, 9},
-                 k_menu + "<reseed>L?P:8\n<discard><pause>" + k_menu + "<reseed>L?P:9\n<discard><pause>" + k_leave}),
+                 k_menu + "<start>L?P:8\n<end><pause>" + k_menu + "<start>L?P:9\n<end><pause>" + k_leave}),
     [](const testing::TestParamInfo<PassCase>& info) { return std::string(info.param.name); });
 
 // Fails every write once `room` characters are in, as a full disk does.
@@ -87,7 +92,7 @@ public:
 protected:
     int_type overflow(int_type c) override
     {
-        if (written.size() == m_room) throw menu::WriteError("write error: No space left on device");
+        if (written.size() == m_room) throw output::WriteError(std::make_error_code(std::errc::no_space_on_device));
         written += traits_type::to_char_type(c);
         return c;
     }
@@ -98,61 +103,73 @@ private:
 
 TEST(MenuLoop, LostOutputStopsDrawingAndFails)
 {
-    // An out-of-range length reads as the largest int; the disk fills after
-    // the caption and 3 characters.
-    const std::size_t room = k_menu.size() + std::string("L?P:").size() + 3;
-    FullDisk disk(room);
-    std::ostream out(&disk);
-    std::istringstream in("1\n99999999999\n");
-    std::ostringstream errors;
-    RecordingConsole console(out);
-    ScriptedRandom random(std::vector<std::uint32_t>(10, 4));
-    EXPECT_EQ(menu::run_menu(in, out, errors, console, random, k_texts), 1);
-    EXPECT_EQ(errors.str(), "quorvane: write error: No space left on device\n");
-    EXPECT_EQ(random.bounds.size(), 4u) << "the draw whose character could not be written is the last";
-    EXPECT_EQ(disk.written.substr(disk.written.size() - 7), "L?P:444");
+    // An out-of-range length reads as the largest int. The disk fills
+    // after the caption and 3 characters, or in the middle of a text.
+    for (const std::size_t room : {k_menu.size() + 4 + 3, std::size_t{2}, k_menu.size() + 1}) {
+        FullDisk disk(room);
+        std::ostream out(&disk);
+        std::istringstream in("1\n99999999999\n");
+        std::ostringstream errors;
+        RecordingConsole console(out);
+        ScriptedRandom random(std::vector<std::uint32_t>(10, 4));
+        composer::DrawingComposer composer(random, out);
+        EXPECT_EQ(menu::run_menu(in, out, errors, console, composer, k_texts), 1) << room;
+        EXPECT_EQ(errors.str(), "quorvane: write error: No space left on device\n");
+        EXPECT_EQ(disk.written.size(), room);
+        EXPECT_EQ(random.bounds.size(), room > k_menu.size() + 4 ? 4u : 0u)
+            << "the draw whose character could not be written is the last";
+        EXPECT_TRUE(out.exceptions() == std::ios::goodbit) << "the stream's own setting is put back";
+    }
 }
 
-// Fails on the given reseed or draw, as the system's source can.
+// Fails on the start of a pass or on the third draw, as the system's
+// source can.
 class FailingRandom : public ScriptedRandom {
 public:
-    FailingRandom(std::vector<std::uint32_t> draws, bool fail_reseed)
-        : ScriptedRandom(std::move(draws)), m_fail_reseed(fail_reseed)
+    FailingRandom(std::vector<std::uint32_t> draws, bool fail_at_start)
+        : ScriptedRandom(std::move(draws)), m_fail_at_start(fail_at_start)
     {
     }
-    void reseed() override
+    void start_pass() override
     {
-        if (m_fail_reseed) throw composer::RandomSourceError("cannot read the system's random source: out of luck");
+        if (m_fail_at_start) throw randomness::RandomSourceError("cannot read the system's random source: out of luck");
     }
-    std::uint32_t draw_below(std::uint32_t bound) override
+    std::uint32_t draw_below(randomness::Bound bound) override
     {
-        if (bounds.size() == 2) throw composer::RandomSourceError("cannot read the system's random source: gone");
+        if (bounds.size() == 2) throw randomness::RandomSourceError("cannot read the system's random source: gone");
         return ScriptedRandom::draw_below(bound);
     }
 
 private:
-    bool m_fail_reseed;
+    bool m_fail_at_start;
 };
 
-TEST(MenuLoop, RandomSourceFailureAtTheReseedWritesNothingMore)
+TEST(MenuLoop, RandomSourceFailureAtTheStartWritesNothingMore)
 {
     std::istringstream in("1\n5\n4\n");
     std::ostringstream out, errors;
     RecordingConsole console(out);
     FailingRandom random({}, true);
-    EXPECT_EQ(menu::run_menu(in, out, errors, console, random, k_texts), 2);
+    composer::DrawingComposer composer(random, out);
+    EXPECT_EQ(menu::run_menu(in, out, errors, console, composer, k_texts), 2);
     EXPECT_EQ(out.str(), k_menu);
     EXPECT_EQ(errors.str(), "quorvane: cannot read the system's random source: out of luck\n");
 }
 
 TEST(MenuLoop, RandomSourceFailureDuringThePasswordStopsIt)
 {
+    // Through the program's buffer: what was written before the failure
+    // still reaches the output.
+    testing_support::StringSink sink;
+    output::BlockOutputBuffer buffer(sink, 4096);
+    std::ostream out(&buffer);
     std::istringstream in("1\n5\n4\n");
-    std::ostringstream out, errors;
+    std::ostringstream errors;
     RecordingConsole console(out);
     FailingRandom random({6, 7, 8, 9, 0}, false);
-    EXPECT_EQ(menu::run_menu(in, out, errors, console, random, k_texts), 2);
-    EXPECT_EQ(out.str(), k_menu + "L?P:67");
+    composer::DrawingComposer composer(random, out);
+    EXPECT_EQ(menu::run_menu(in, out, errors, console, composer, k_texts), 2);
+    EXPECT_EQ(sink.written, k_menu + "L?P:67");
     EXPECT_EQ(errors.str(), "quorvane: cannot read the system's random source: gone\n");
 }
 

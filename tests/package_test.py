@@ -1,7 +1,7 @@
 """The packages as a user gets them.
 
-Usage: package_test.py deb PATH-TO.deb
-       package_test.py zip PATH-TO.zip
+Usage: package_test.py deb PATH-TO.deb VERSION
+       package_test.py zip PATH-TO.zip VERSION
 """
 import os
 import subprocess
@@ -14,6 +14,7 @@ from console_texts import TEXTS
 
 KIND = None
 PACKAGE = None
+VERSION = None
 MENU = TEXTS["menu"].encode()
 
 
@@ -36,7 +37,7 @@ class DebianPackage(unittest.TestCase):
         fields = subprocess.run(["dpkg-deb", "--field", PACKAGE, "Package", "Version", "Depends"],
                                 capture_output=True, text=True, check=True).stdout
         self.assertIn("Package: quorvane\n", fields)
-        self.assertIn("Version: 2.0\n", fields)
+        self.assertIn(f"Version: {VERSION}\n", fields)
         self.assertIn("libssl3", fields)
 
     def test_unpacked_program_runs_a_piped_session(self):
@@ -74,4 +75,5 @@ class WindowsZip(unittest.TestCase):
 if __name__ == "__main__":
     KIND = sys.argv.pop(1)
     PACKAGE = os.path.abspath(sys.argv.pop(1))
+    VERSION = sys.argv.pop(1)
     unittest.main()

@@ -1,5 +1,7 @@
-#include "composer/composer.h"
-#include "composer/pooled_random.h"
+#include "composer/batched_route.h"
+#include "composer/drawing_route.h"
+#include "output/block_output_buffer.h"
+#include "randomness/pooled_random.h"
 #include "test_doubles.h"
 
 #include <gtest/gtest.h>
@@ -12,7 +14,8 @@
 namespace {
 
 using composer::Mode;
-using composer::PooledRandom;
+using randomness::Bound;
+using randomness::PooledRandom;
 using testing_support::ScriptedByteStream;
 
 // floor(word * 10^18 / 2^64) as 18 digits: the digits an accepted word
@@ -31,14 +34,14 @@ TEST(PooledRandom, DigitsComeFromAcceptedWordsSideBySide)
     // 0 * 10^18 mod 2^64 = 0 lies below the threshold: that word is dropped.
     const std::vector<std::uint64_t> words = {0x0123456789abcdefULL, 0xfedcba9876543210ULL, 0x8000000000000001ULL,
                                               0x5555555555555555ULL};
-    for (std::uint64_t word : words) ASSERT_TRUE((composer::BatchedDraw<std::uint64_t, 10>::accepts(word)));
+    for (std::uint64_t word : words) ASSERT_TRUE((randomness::BatchedDraw<std::uint64_t, 10>::accepts(word)));
     std::vector<std::uint64_t> script = {0};
     script.insert(script.end(), words.begin(), words.end());
     ScriptedByteStream bytes(script);
     PooledRandom random(bytes);
-    random.reseed();
+    random.start_pass();
     std::string drawn, expected;
-    for (int i = 0; i < 18 * 4; ++i) drawn += static_cast<char>('0' + random.draw_below(10));
+    for (int i = 0; i < 18 * 4; ++i) drawn += static_cast<char>('0' + random.draw_below(Bound::digit));
     // The first two digits of each of the four words, then the next two of
     // each...
     for (std::size_t i = 0; i < 18; i += 2) {
@@ -52,56 +55,67 @@ TEST(PooledRandom, CoinsAreTheBitsOfEachWordFromTheTop)
     const std::uint64_t word = 0xf0a5000000000001ULL;
     ScriptedByteStream bytes({word});
     PooledRandom random(bytes);
-    random.reseed();
+    random.start_pass();
     std::string coins;
-    for (int i = 0; i < 64; ++i) coins += static_cast<char>('0' + random.draw_below(2));
+    for (int i = 0; i < 64; ++i) coins += static_cast<char>('0' + random.draw_below(Bound::coin));
     EXPECT_EQ(coins, "1111000010100101" + std::string(47, '0') + "1");
 }
 
-TEST(PooledRandom, ReseedDropsWhatIsLeftAndFetchesFreshBytes)
+TEST(PooledRandom, StartPassDropsWhatIsLeftAndFetchesFreshBytes)
 {
     ScriptedByteStream bytes({0x0123456789abcdefULL, 0x1111111111111111ULL});
     PooledRandom random(bytes);
-    random.reseed();
-    const std::uint32_t first_pass = random.draw_below(10);
-    random.reseed();
+    random.start_pass();
+    const std::uint32_t first_pass = random.draw_below(Bound::digit);
+    random.start_pass();
     // The second pass starts from the stream's start again; a digit left in
     // the first word's lane would have come out as the second digit.
-    EXPECT_EQ(random.draw_below(10), first_pass);
-    EXPECT_EQ(bytes.restarts, 2);
-    EXPECT_EQ(bytes.reads, (std::vector<std::size_t>{PooledRandom::k_first_fetch, PooledRandom::k_first_fetch}));
+    EXPECT_EQ(random.draw_below(Bound::digit), first_pass);
+    EXPECT_EQ(bytes.calls, (std::vector<std::string>{"end", "start", "read 64", "end", "start", "read 64"}));
 }
 
-TEST(PooledRandom, DiscardFetchesNothing)
+TEST(PooledRandom, EndPassFetchesNothingAndEndsTheStream)
 {
     ScriptedByteStream bytes({42});
     PooledRandom random(bytes);
-    random.discard();
-    EXPECT_EQ(bytes.restarts, 0);
-    EXPECT_TRUE(bytes.reads.empty());
+    random.end_pass();
+    EXPECT_EQ(bytes.calls, std::vector<std::string>{"end"});
+}
+
+// A short password into a stream; the pool's reads as the stream saw them.
+void compose_digits(PooledRandom& random, int length)
+{
+    std::stringbuf out;
+    composer::compose_drawing_each(composer::Mode::digits, length, random, out);
 }
 
 TEST(PooledRandom, RefillsGrowWithDemandUpToThePool)
 {
     ScriptedByteStream bytes({0x0123456789abcdefULL});
     PooledRandom random(bytes);
-    random.reseed();
-    std::ostringstream out;
-    composer::compose(Mode::digits, 12, random, out);
-    EXPECT_EQ(bytes.reads, std::vector<std::size_t>{PooledRandom::k_first_fetch}) << "a short password pays one small fetch";
+    random.start_pass();
+    compose_digits(random, 12);
+    EXPECT_EQ(bytes.calls, (std::vector<std::string>{"end", "start", "read 64"})) << "a short password pays one small fetch";
 
-    composer::compose(Mode::letters, 2'000'000, random, out);
-    ASSERT_GT(bytes.reads.size(), 3u);
-    for (std::size_t i = 1; i < bytes.reads.size(); ++i) {
-        EXPECT_EQ(bytes.reads[i], std::min(bytes.reads[i - 1] * 2, PooledRandom::k_pool_size)) << i;
+    testing_support::StringSink sink;
+    output::BlockOutputBuffer buffer(sink, 4096);
+    composer::compose_in_batches(Mode::letters, 2'000'000, random, buffer);
+    std::vector<std::size_t> reads;
+    for (const std::string& call : bytes.calls) {
+        if (call.rfind("read ", 0) == 0) reads.push_back(std::stoul(call.substr(5)));
     }
-    EXPECT_EQ(bytes.reads.back(), PooledRandom::k_pool_size);
+    ASSERT_GT(reads.size(), 3u);
+    for (std::size_t i = 1; i < reads.size(); ++i) {
+        EXPECT_EQ(reads[i], std::min(reads[i - 1] * 2, PooledRandom::k_pool_size)) << i;
+    }
+    EXPECT_EQ(reads.back(), PooledRandom::k_pool_size);
 }
 
 // Counts the bytes under the draws while taking them from the system.
-class CountingSystemStream : public composer::ByteStream {
+class CountingSystemStream : public randomness::ByteStream {
 public:
-    void restart() override { m_system->restart(); }
+    void start_pass() override { m_system->start_pass(); }
+    void end_pass() override { m_system->end_pass(); }
     void read(unsigned char* out, std::size_t size) override
     {
         bytes += size;
@@ -110,7 +124,7 @@ public:
     std::size_t bytes = 0;
 
 private:
-    std::unique_ptr<composer::ByteStream> m_system = composer::make_system_byte_stream();
+    std::unique_ptr<randomness::ByteStream> m_system = randomness::make_system_byte_stream();
 };
 
 // The bits the draws of one character need, on average.
@@ -135,9 +149,10 @@ TEST(PooledRandom, LongPasswordsSpendLittleMoreThanTheEntropyTheyNeed)
     for (Mode mode : {Mode::digits, Mode::letters, Mode::mixed}) {
         CountingSystemStream bytes;
         PooledRandom random(bytes);
-        random.reseed();
-        std::ostringstream out;
-        composer::compose(mode, length, random, out);
+        random.start_pass();
+        testing_support::StringSink sink;
+        output::BlockOutputBuffer buffer(sink, output::k_standard_capacity);
+        composer::compose_in_batches(mode, length, random, buffer);
         const double bits_per_character = 8.0 * static_cast<double>(bytes.bytes) / length;
         EXPECT_LT(bits_per_character, 1.5 * entropy_per_character(mode)) << static_cast<int>(mode);
     }
@@ -173,47 +188,49 @@ TEST(PooledRandom, AMillionCharactersOfEachModeFitTheirDistribution)
     for (char c : digits) mixed_mode[c] = 53.0 / 1050;
     for (char c : letters) mixed_mode[c] = 1.0 / 105;
 
-    const auto bytes = composer::make_system_byte_stream();
+    const auto bytes = randomness::make_system_byte_stream();
     PooledRandom random(*bytes);
     for (auto [mode, distribution] : {std::pair{Mode::digits, digit_mode}, std::pair{Mode::letters, letter_mode},
                                       std::pair{Mode::mixed, mixed_mode}}) {
-        random.reseed();
-        std::ostringstream out;
-        composer::compose(mode, 1'000'000, random, out);
-        ASSERT_EQ(out.str().size(), 1'000'000u);
-        expect_fits(out.str(), distribution);
+        random.start_pass();
+        testing_support::StringSink sink;
+        output::BlockOutputBuffer buffer(sink, output::k_standard_capacity);
+        composer::compose_in_batches(mode, 1'000'000, random, buffer);
+        buffer.pubsync();
+        ASSERT_EQ(sink.written.size(), 1'000'000u);
+        expect_fits(sink.written, distribution);
     }
 }
 
-TEST(SystemByteStream, ReadsAndRestartsNeverRepeatBytes)
+TEST(SystemByteStream, ReadsAndPassesNeverRepeatBytes)
 {
-    const auto bytes = composer::make_system_byte_stream();
-    bytes->restart();
-    std::array<unsigned char, 128> first{}, second{}, after_restart{};
+    const auto bytes = randomness::make_system_byte_stream();
+    bytes->start_pass();
+    std::array<unsigned char, 128> first{}, second{}, next_pass{};
     bytes->read(first.data(), first.size());
     bytes->read(second.data(), second.size());
-    bytes->restart();
-    bytes->read(after_restart.data(), after_restart.size());
+    bytes->start_pass();
+    bytes->read(next_pass.data(), next_pass.size());
     EXPECT_NE(first, second) << "a read started the stream over";
-    EXPECT_NE(first, after_restart) << "a restart gave the same stream";
+    EXPECT_NE(first, next_pass) << "a new pass gave the same stream";
     EXPECT_NE(first, decltype(first){});
 
-    std::array<unsigned char, 128> after_forget{};
-    bytes->forget();
-    bytes->read(after_forget.data(), after_forget.size());
-    EXPECT_NE(after_forget, after_restart) << "forgetting kept the stream";
-    EXPECT_NE(after_forget, first);
+    std::array<unsigned char, 128> after_end{};
+    bytes->end_pass();
+    bytes->read(after_end.data(), after_end.size());
+    EXPECT_NE(after_end, next_pass) << "the end of the pass kept the stream";
+    EXPECT_NE(after_end, first);
 }
 
 TEST(PooledRandom, PassesInTheSameSecondAllDiffer)
 {
-    const auto bytes = composer::make_system_byte_stream();
+    const auto bytes = randomness::make_system_byte_stream();
     PooledRandom random(*bytes);
     std::set<std::string> passwords;
     for (int pass = 0; pass < 200; ++pass) {
-        random.reseed();
-        std::ostringstream out;
-        composer::compose(Mode::digits, 20, random, out);
+        random.start_pass();
+        std::stringbuf out;
+        composer::compose_drawing_each(Mode::digits, 20, random, out);
         passwords.insert(out.str());
     }
     EXPECT_EQ(passwords.size(), 200u);

@@ -179,10 +179,10 @@ class PipedSessions(unittest.TestCase):
 
     def test_random_source_failures_end_with_status_2(self):
         gbk = texts("gbk")
-        result = run(b"1\n20\n4\n", program=FAILING_RANDOM_PROGRAM, env={"QUORVANE_TEST_RANDOM_FAILS": "reseed"})
+        result = run(b"1\n20\n4\n", program=FAILING_RANDOM_PROGRAM, env={"QUORVANE_TEST_RANDOM_FAILS": "start"})
         self.assertEqual(result.returncode, 2)
         self.assertEqual(result.stdout, menu_screen(gbk), "something written after the menu prompt")
-        self.assertEqual(result.stderr, b"quorvane: injected failure at the reseed\n")
+        self.assertEqual(result.stderr, b"quorvane: injected failure at the start of a pass\n")
 
         result = run(b"1\n1000000\n4\n", program=FAILING_RANDOM_PROGRAM,
                      env={"QUORVANE_TEST_RANDOM_FAILS": "refill"})

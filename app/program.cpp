@@ -1,0 +1,27 @@
+#include "app/program.h"
+
+#include "app/session.h"
+#include "platform/console.h"
+#include "platform/standard_output.h"
+#include "platform/text_encoding.h"
+
+#include <clocale>
+#include <iostream>
+
+namespace app {
+
+int run_program(randomness::ByteStream& random_bytes)
+{
+    std::ios::sync_with_stdio(false);
+    // Only the character type: it tells which encoding the terminal shows.
+    std::setlocale(LC_CTYPE, "");
+
+    const menu::ConsoleTexts texts = platform::texts_for_terminal(menu::gbk_texts());
+    const auto sink = platform::make_standard_output_sink();
+    output::BlockOutputBuffer buffer(*sink, output::k_standard_capacity);
+    std::ostream out(&buffer);
+    const auto console = platform::make_system_console(std::cin, out, texts);
+    return run_session(std::cin, out, buffer, std::cerr, *console, random_bytes, texts);
+}
+
+} // namespace app

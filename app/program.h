@@ -1,0 +1,12 @@
+#pragma once
+
+#include "randomness/byte_stream.h"
+
+namespace app {
+
+// The program over the process's standard streams and console, drawing from
+// the given bytes; returns the exit status. main() hands it the system's
+// stream, a test build one that fails on request.
+int run_program(randomness::ByteStream& random_bytes);
+
+} // namespace app

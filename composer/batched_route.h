@@ -1,0 +1,32 @@
+#pragma once
+
+#include "composer/composer.h"
+#include "output/block_output_buffer.h"
+#include "randomness/pooled_random.h"
+
+namespace composer {
+
+// The program's route: the draws of compose_drawing_each, in the same
+// order from the same words, taken from the PooledRandom's queues a batch
+// at a time and written straight into the output buffer's storage. It
+// takes only these concrete types, so the program cannot end up on another
+// route by accident.
+void compose_in_batches(Mode mode, int length, randomness::PooledRandom& random, output::BlockOutputBuffer& out);
+
+// The program's Composer.
+class BatchedComposer final : public Composer {
+public:
+    BatchedComposer(randomness::PooledRandom& random, output::BlockOutputBuffer& out) : m_random(random), m_out(out)
+    {
+    }
+
+    void start_pass() override { m_random.start_pass(); }
+    void end_pass() override { m_random.end_pass(); }
+    void write_password(Mode mode, int length) override { compose_in_batches(mode, length, m_random, m_out); }
+
+private:
+    randomness::PooledRandom& m_random;
+    output::BlockOutputBuffer& m_out;
+};
+
+} // namespace composer

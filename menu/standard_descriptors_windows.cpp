@@ -1,9 +1,0 @@
-#include "menu/standard_descriptors.h"
-
-namespace menu {
-
-// Windows hands a missing standard handle out as null, which stays null:
-// writes to it fail and no file opened later takes its place.
-void hold_standard_descriptors() {}
-
-} // namespace menu

@@ -1,0 +1,69 @@
+#pragma once
+
+#include <cstddef>
+#include <streambuf>
+#include <system_error>
+#include <utility>
+#include <vector>
+
+namespace output {
+
+// Output that could not be written; what() reads "write error: <reason>".
+// The one way a failed write travels, from the sink to the exit status.
+class WriteError : public std::system_error {
+public:
+    explicit WriteError(std::error_code reason) : std::system_error(reason, "write error") {}
+};
+
+// Where the buffer's blocks go: the platform's standard output, or a test's
+// recording.
+class Sink {
+public:
+    virtual ~Sink() = default;
+
+    // Writes [data, data + size) and returns how many bytes at its end were
+    // kept back, to go out with what follows. Throws WriteError.
+    virtual std::size_t deliver(const char* data, std::size_t size) = 0;
+};
+
+// The program's output buffer: large blocks, handed to the sink when full
+// or flushed. The composer fills it directly, a run of characters at a
+// time, so the password never leaves this storage on its way out. Each
+// flush wipes the storage, as it held password characters, and so does
+// the destructor. A failed write throws WriteError; nothing stays in the
+// buffer to be written again.
+class BlockOutputBuffer final : public std::streambuf {
+public:
+    BlockOutputBuffer(Sink& sink, std::size_t capacity);
+    ~BlockOutputBuffer() override;
+    BlockOutputBuffer(const BlockOutputBuffer&) = delete;
+    BlockOutputBuffer& operator=(const BlockOutputBuffer&) = delete;
+
+    // The free part of the storage, never empty: a full buffer is written
+    // out first (which may throw).
+    std::pair<char*, char*> free_space();
+
+    // Marks the characters up to `end`, inside the free space, as written.
+    void commit(char* end);
+
+    // How many runs were committed directly, as opposed to characters put
+    // one at a time: the tests read it to know that the program's wiring
+    // composes in batches.
+    std::size_t runs_committed() const { return m_runs_committed; }
+
+protected:
+    int_type overflow(int_type c) override;
+    int sync() override;
+
+private:
+    void write_out();
+
+    Sink& m_sink;
+    std::vector<char> m_storage;
+    std::size_t m_runs_committed = 0;
+};
+
+// The size of standard output's buffer on every platform.
+inline constexpr std::size_t k_standard_capacity = 64 * 1024;
+
+} // namespace output

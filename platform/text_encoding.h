@@ -1,0 +1,12 @@
+#pragma once
+
+#include "menu/console_texts.h"
+
+namespace platform {
+
+// The texts as the terminal displays them, decided once at start from the
+// platform's settings. Where they cannot all be converted completely, the
+// GBK texts are written unchanged.
+menu::ConsoleTexts texts_for_terminal(const menu::ConsoleTexts& gbk);
+
+} // namespace platform

@@ -1,0 +1,35 @@
+#include "platform/text_encoding.h"
+#include "platform/windows_console_mode.h"
+
+#include <optional>
+#include <string>
+
+namespace platform {
+
+namespace {
+
+// GBK to UTF-8, which the console output turns into UTF-16 as it writes.
+std::optional<std::string> gbk_to_utf8(const std::string& gbk)
+{
+    if (gbk.empty()) return gbk;
+    const int wide_size = MultiByteToWideChar(936, MB_ERR_INVALID_CHARS, gbk.data(), static_cast<int>(gbk.size()),
+                                              nullptr, 0);
+    if (wide_size <= 0) return std::nullopt;
+    std::wstring wide(static_cast<std::size_t>(wide_size), L'\0');
+    MultiByteToWideChar(936, MB_ERR_INVALID_CHARS, gbk.data(), static_cast<int>(gbk.size()), wide.data(), wide_size);
+    const int size = WideCharToMultiByte(CP_UTF8, 0, wide.data(), wide_size, nullptr, 0, nullptr, nullptr);
+    if (size <= 0) return std::nullopt;
+    std::string utf8(static_cast<std::size_t>(size), '\0');
+    WideCharToMultiByte(CP_UTF8, 0, wide.data(), wide_size, utf8.data(), size, nullptr, nullptr);
+    return utf8;
+}
+
+} // namespace
+
+menu::ConsoleTexts texts_for_terminal(const menu::ConsoleTexts& gbk)
+{
+    if (!standard_output_wants_utf16()) return gbk;
+    return gbk.converted(gbk_to_utf8).value_or(gbk);
+}
+
+} // namespace platform

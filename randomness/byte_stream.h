@@ -1,0 +1,29 @@
+#pragma once
+
+#include <cstddef>
+#include <memory>
+
+namespace randomness {
+
+// A stream of secure random bytes, with the lifecycle of RandomSource.
+// Abstract so that tests can count, script or fail the bytes under the
+// draws.
+class ByteStream {
+public:
+    virtual ~ByteStream() = default;
+
+    // Begins a new stream, independent of everything read before.
+    virtual void start_pass() = 0;
+
+    // Forgets whatever would let the bytes read so far be recomputed (a
+    // cipher key); a read after it begins a new stream.
+    virtual void end_pass() = 0;
+
+    // Fills out with the next size bytes. Throws RandomSourceError.
+    virtual void read(unsigned char* out, std::size_t size) = 0;
+};
+
+// The operating system's secure source, as this platform reads it best.
+std::unique_ptr<ByteStream> make_system_byte_stream();
+
+} // namespace randomness

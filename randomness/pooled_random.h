@@ -1,0 +1,211 @@
+#pragma once
+
+#include "randomness/batched_draw.h"
+#include "randomness/byte_stream.h"
+#include "randomness/random_source.h"
+
+#include <algorithm>
+#include <array>
+#include <cstdint>
+#include <cstring>
+#include <type_traits>
+
+namespace randomness {
+
+// The program's random source: buffers bytes from a ByteStream and turns
+// them into unbiased draws below 2, 10 and 53, several per 64-bit word (see
+// BatchedDraw).
+//
+// Each of the three bounds has its own queue of values; a draw takes the
+// next value of its bound's queue. The values of a queue are independent of
+// every other draw, so taking them queue by queue gives exactly the
+// distribution of drawing every value afresh, while filling a queue
+// expands several words side by side and a draw is one load or one bit.
+//
+// Refills of the byte pool, and fills of each queue, grow with demand
+// within a pass, from a small first one up to their capacity, so a short
+// password does not pay for a large one.
+class PooledRandom final : public RandomSource {
+public:
+    // One ChaCha20 block at the start of a pass: enough for a password of a
+    // few dozen characters.
+    static constexpr std::size_t k_first_fetch = 64;
+    // Small enough to stay in the first-level data cache beside the queues;
+    // larger pools measured no faster in bench/composer_bench.
+    static constexpr std::size_t k_pool_size = 16 * 1024;
+
+    explicit PooledRandom(ByteStream& bytes) : m_bytes(bytes) {}
+    ~PooledRandom() override;
+    PooledRandom(const PooledRandom&) = delete;
+    PooledRandom& operator=(const PooledRandom&) = delete;
+
+    void start_pass() override;
+    void end_pass() override;
+
+    std::uint32_t draw_below(Bound bound) override
+    {
+        switch (bound) {
+        case Bound::coin: return draw<2>();
+        case Bound::digit: return draw<10>();
+        case Bound::letter: break;
+        }
+        return draw<53>();
+    }
+
+    template <std::uint32_t Below>
+    std::uint32_t draw()
+    {
+        auto& q = queue<Below>();
+        if (q.begin == q.end) fill_queue<Below>();
+        if constexpr (Below == 2) {
+            const unsigned at = q.begin++;
+            return static_cast<std::uint32_t>(q.words[at / 64] >> (63 - at % 64)) & 1;
+        } else {
+            return q.values[q.begin++];
+        }
+    }
+
+    // Batched access for the composer's fast path, giving the same values in
+    // the same order as draw<Below>():
+    //   available: how many values of the bound are queued;
+    //   queued: those values, in order (digits and letters);
+    //   coin_words, coin_position: the coins, as bits of 64-bit words from
+    //     the top bit down, and the index of the first queued one;
+    //   consume: takes the first n of them as drawn;
+    //   fill_queue: refills the queue once it is empty (may throw).
+    template <std::uint32_t Below>
+    unsigned available()
+    {
+        return queue<Below>().end - queue<Below>().begin;
+    }
+    template <std::uint32_t Below>
+    const std::uint8_t* queued()
+    {
+        static_assert(Below != 2);
+        return queue<Below>().values.data() + queue<Below>().begin;
+    }
+    const std::uint64_t* coin_words() const { return m_coins.words.data(); }
+    unsigned coin_position() const { return m_coins.begin; }
+    template <std::uint32_t Below>
+    void consume(unsigned n)
+    {
+        queue<Below>().begin += n;
+    }
+    template <std::uint32_t Below>
+    void fill_queue();
+
+    // Every value comes from 64-bit words: a coin is one bit of a word, and
+    // an accepted word gives 18 digits or 10 letter draws.
+    using Word = std::uint64_t;
+    template <std::uint32_t Below>
+    static constexpr unsigned k_per_word = Below == 2 ? 64 : BatchedDraw<Word, Below>::per_word;
+
+    // Words a queue holds at most, so that the composer's batches run long;
+    // more measured no faster in bench/composer_bench.
+    static constexpr unsigned k_queue_words = 512;
+    template <std::uint32_t Below>
+    static constexpr unsigned k_capacity = k_queue_words * k_per_word<Below>;
+
+private:
+    // Words expanded side by side, as independent chains of
+    // multiplications that keep the multiplier busy; eight run out of
+    // registers on x86-64.
+    static constexpr unsigned k_words_side_by_side = 4;
+
+    // For each v below Below * Below, the two values v / Below and
+    // v % Below, as they lie in memory one after the other.
+    template <std::uint32_t Below>
+    static constexpr std::array<std::array<std::uint8_t, 2>, Below * Below> k_value_pairs = [] {
+        std::array<std::array<std::uint8_t, 2>, Below * Below> pairs{};
+        for (std::uint32_t v = 0; v < Below * Below; ++v) {
+            pairs[v] = {static_cast<std::uint8_t>(v / Below), static_cast<std::uint8_t>(v % Below)};
+        }
+        return pairs;
+    }();
+
+    // Digits or letters, one value a byte. The padding lets vector code
+    // load a few bytes past the last value; those are never used.
+    template <std::uint32_t Below>
+    struct ValueQueue {
+        std::array<std::uint8_t, k_capacity<Below> + 16> values{};
+        unsigned begin = 0;
+        unsigned end = 0;
+        unsigned next_words = k_words_side_by_side;
+    };
+    // Coins stay in their words: one bit a coin, no memory per coin.
+    struct CoinQueue {
+        std::array<std::uint64_t, k_queue_words + 1> words{};
+        unsigned begin = 0;
+        unsigned end = 0;
+        unsigned next_words = k_words_side_by_side;
+    };
+    template <std::uint32_t Below>
+    using Queue = std::conditional_t<Below == 2, CoinQueue, ValueQueue<Below>>;
+
+    template <std::uint32_t Below>
+    Queue<Below>& queue()
+    {
+        static_assert(Below == 2 || Below == 10 || Below == 53);
+        if constexpr (Below == 2) return m_coins;
+        else if constexpr (Below == 10) return m_digits;
+        else return m_letters;
+    }
+
+    template <class Word>
+    Word next_word()
+    {
+        if (m_end - m_next < sizeof(Word)) refill();
+        Word word;
+        std::memcpy(&word, m_pool.data() + m_next, sizeof word);
+        m_next += sizeof word;
+        return word;
+    }
+
+    void refill();
+
+    ByteStream& m_bytes;
+    std::array<unsigned char, k_pool_size> m_pool{};
+    std::size_t m_next = 0;
+    std::size_t m_end = 0;
+    std::size_t m_next_fetch = k_first_fetch;
+    Queue<2> m_coins;
+    Queue<10> m_digits;
+    Queue<53> m_letters;
+};
+
+// Refills an empty queue from accepted words.
+template <std::uint32_t Below>
+void PooledRandom::fill_queue()
+{
+    Queue<Below>& q = queue<Below>();
+    q.begin = q.end = 0;
+    const unsigned words = q.next_words;
+    q.next_words = std::min(q.next_words * 2, k_queue_words);
+    for (unsigned group = 0; group < words; group += k_words_side_by_side) {
+        if constexpr (Below == 2) {
+            for (unsigned w = 0; w < k_words_side_by_side; ++w) q.words[q.end / 64 + w] = next_word<Word>();
+        } else {
+            using Batch = BatchedDraw<Word, Below>;
+            Word states[k_words_side_by_side];
+            for (Word& state : states) {
+                do {
+                    state = next_word<Word>();
+                } while (!Batch::accepts(state));
+            }
+            // The first two values of each word, then the next two of each,
+            // and so on: all are independent, and the words'
+            // multiplications run side by side, one for two values.
+            static_assert(Batch::per_word % 2 == 0);
+            std::uint8_t* out = q.values.data() + q.end;
+            for (unsigned i = 0; i < Batch::per_word; i += 2) {
+                for (unsigned w = 0; w < k_words_side_by_side; ++w) {
+                    const auto& pair = k_value_pairs<Below>[Batch::next_two(states[w])];
+                    std::memcpy(out + i * k_words_side_by_side + 2 * w, pair.data(), 2);
+                }
+            }
+        }
+        q.end += k_words_side_by_side * k_per_word<Below>;
+    }
+}
+
+} // namespace randomness

@@ -1,0 +1,106 @@
+#include "app/session.h"
+#include "composer/drawing_route.h"
+#include "output/block_output_buffer.h"
+#include "randomness/pooled_random.h"
+#include "test_doubles.h"
+
+#include <gtest/gtest.h>
+
+#include <regex>
+#include <sstream>
+
+namespace {
+
+using testing_support::RecordingConsole;
+using testing_support::ScriptedByteStream;
+using testing_support::StringSink;
+
+const menu::ConsoleTexts k_texts{"B", "H", "N", "M?", "L?", "P:", "any key"};
+
+const std::vector<std::uint64_t> k_words = {0x0123456789abcdefULL, 0xfedcba9876543210ULL, 0x8000000000000001ULL,
+                                            0x5555555555555555ULL, 0x0f0f0f0f0f0f0f0fULL};
+
+// The program's own wiring over recording pieces.
+struct WiredSession {
+    explicit WiredSession(std::size_t capacity) : buffer(sink, capacity), out(&buffer), console(out) {}
+    int run(const std::string& input)
+    {
+        std::istringstream in(input);
+        return app::run_session(in, out, buffer, errors, console, bytes, k_texts);
+    }
+
+    StringSink sink;
+    output::BlockOutputBuffer buffer;
+    std::ostream out;
+    std::ostringstream errors;
+    RecordingConsole console;
+    ScriptedByteStream bytes{k_words};
+};
+
+std::vector<std::string> passwords_in(const std::string& transcript)
+{
+    std::vector<std::string> found;
+    const std::regex pass("L\\?P:([0-9A-Za-z]*)\n<pause>");
+    for (auto it = std::sregex_iterator(transcript.begin(), transcript.end(), pass); it != std::sregex_iterator(); ++it) {
+        found.push_back((*it)[1]);
+    }
+    return found;
+}
+
+// The passwords the reference route writes from the same bytes.
+std::vector<std::string> drawn_each(const std::vector<std::pair<composer::Mode, int>>& passes)
+{
+    ScriptedByteStream bytes(k_words);
+    randomness::PooledRandom random(bytes);
+    std::vector<std::string> found;
+    for (const auto& [mode, length] : passes) {
+        random.start_pass();
+        std::stringbuf out;
+        composer::compose_drawing_each(mode, length, random, out);
+        found.push_back(out.str());
+        random.end_pass();
+    }
+    return found;
+}
+
+// The program composes in batches committed to the output buffer, not a
+// character at a time, and writes what the reference route writes.
+TEST(Session, TheProgramsWiringComposesInBatches)
+{
+    WiredSession session(256);
+    EXPECT_EQ(session.run("1\n1000\n2\n1000\n3\n1000\n4\n"), 0);
+    const std::vector<std::string> found = passwords_in(session.sink.written);
+    EXPECT_EQ(found, drawn_each({{composer::Mode::digits, 1000},
+                                 {composer::Mode::letters, 1000},
+                                 {composer::Mode::mixed, 1000}}));
+    // Runs are cut by the buffer's 256 bytes and by the queues; one
+    // character at a time would commit nothing.
+    EXPECT_GE(session.buffer.runs_committed(), 3 * 1000 / 256);
+    EXPECT_LT(session.buffer.runs_committed(), 3 * 1000 / 8);
+    EXPECT_EQ(session.errors.str(), "");
+}
+
+// The lifecycle, from the menu loop down to the byte stream: a fresh
+// stream at each pass, ended once the password is complete; nothing is
+// fetched for a choice that leaves.
+TEST(Session, EachPassStartsAndEndsTheByteStream)
+{
+    WiredSession session(4096);
+    EXPECT_EQ(session.run("1\n5\n3\n0\n4\n"), 0);
+    EXPECT_EQ(session.bytes.calls, (std::vector<std::string>{"end", "start", "read 64", "end", "end", "start",
+                                                               "read 64", "end", "end"}));
+    EXPECT_EQ(session.sink.written.substr(0, 14), "<title><clear>");
+}
+
+TEST(Session, OutputMustWriteThroughTheBuffer)
+{
+    StringSink sink;
+    output::BlockOutputBuffer buffer(sink, 64);
+    std::ostringstream elsewhere, errors;
+    std::istringstream in("4\n");
+    RecordingConsole console(elsewhere);
+    ScriptedByteStream bytes(k_words);
+    EXPECT_THROW(app::run_session(in, elsewhere, buffer, errors, console, bytes, k_texts), std::invalid_argument);
+}
+
+} // namespace

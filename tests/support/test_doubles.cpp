@@ -1,0 +1,78 @@
+#include "test_doubles.h"
+
+#include <algorithm>
+#include <cstring>
+#include <stdexcept>
+#include <system_error>
+
+namespace testing_support {
+
+ScriptedRandom::ScriptedRandom(std::vector<std::uint32_t> draws, std::ostream* transcript)
+    : m_draws(std::move(draws)), m_transcript(transcript)
+{
+}
+
+void ScriptedRandom::start_pass()
+{
+    if (m_transcript) *m_transcript << "<start>";
+}
+
+void ScriptedRandom::end_pass()
+{
+    if (m_transcript) *m_transcript << "<end>";
+}
+
+std::uint32_t ScriptedRandom::draw_below(randomness::Bound bound)
+{
+    const auto below = static_cast<std::uint32_t>(bound);
+    bounds.push_back(below);
+    if (m_next == m_draws.size()) {
+        throw std::logic_error("more draws than scripted (" + std::to_string(m_draws.size()) + ")");
+    }
+    const std::uint32_t value = m_draws[m_next++];
+    if (value >= below) {
+        throw std::logic_error("scripted draw " + std::to_string(m_next - 1) + " is " + std::to_string(value) +
+                               ", not below " + std::to_string(below));
+    }
+    return value;
+}
+
+void ScriptedByteStream::start_pass()
+{
+    calls.push_back("start");
+    m_next = 0;
+}
+
+void ScriptedByteStream::end_pass()
+{
+    calls.push_back("end");
+}
+
+void ScriptedByteStream::read(unsigned char* out, std::size_t size)
+{
+    calls.push_back("read " + std::to_string(size));
+    bytes_read += size;
+    for (std::size_t i = 0; i < size; i += 8) {
+        const std::uint64_t word = m_words[m_next++ % m_words.size()];
+        std::memcpy(out + i, &word, std::min<std::size_t>(8, size - i));
+    }
+}
+
+void DeterministicBytes::read(unsigned char* out, std::size_t size)
+{
+    for (std::size_t i = 0; i < size; i += 8) {
+        m_state ^= m_state >> 12, m_state ^= m_state << 25, m_state ^= m_state >> 27;
+        const std::uint64_t word = m_state * 0x2545f4914f6cdd1dULL;
+        std::memcpy(out + i, &word, std::min<std::size_t>(8, size - i));
+    }
+}
+
+std::size_t StringSink::deliver(const char* data, std::size_t size)
+{
+    if (written.size() + size > m_room) throw output::WriteError(std::make_error_code(std::errc::no_space_on_device));
+    written.append(data, size);
+    deliveries.push_back(size);
+    return 0;
+}
+
+} // namespace testing_support

@@ -1,0 +1,100 @@
+#pragma once
+
+// Test doubles for the program's seams, shared by the unit tests, the fuzzer
+// and the benchmark. None of them depends on a test framework: a double
+// that is misused (more draws than scripted, a value outside its bound)
+// throws std::logic_error, which fails whatever drives it.
+
+#include "menu/console.h"
+#include "output/block_output_buffer.h"
+#include "randomness/byte_stream.h"
+#include "randomness/random_source.h"
+
+#include <cstdint>
+#include <limits>
+#include <ostream>
+#include <string>
+#include <vector>
+
+namespace testing_support {
+
+// Hands out scripted draws in order and remembers the bounds asked for. The
+// lifecycle is written as <start> and <end> into the transcript, when there
+// is one.
+class ScriptedRandom : public randomness::RandomSource {
+public:
+    explicit ScriptedRandom(std::vector<std::uint32_t> draws, std::ostream* transcript = nullptr);
+
+    void start_pass() override;
+    void end_pass() override;
+    std::uint32_t draw_below(randomness::Bound bound) override;
+
+    // Every bound asked for, as a number.
+    std::vector<std::uint32_t> bounds;
+
+private:
+    std::vector<std::uint32_t> m_draws;
+    std::size_t m_next = 0;
+    std::ostream* m_transcript;
+};
+
+// Writes the console commands into the same transcript as the text.
+class RecordingConsole : public menu::Console {
+public:
+    explicit RecordingConsole(std::ostream& transcript) : m_transcript(transcript) {}
+    void set_title() override { m_transcript << "<title>"; }
+    void clear_screen() override { m_transcript << "<clear>"; }
+    void pause() override { m_transcript << "<pause>"; }
+
+private:
+    std::ostream& m_transcript;
+};
+
+// Bytes from a fixed list of 64-bit words, repeated from the start when
+// they run out; every call is recorded. start_pass() starts the list over.
+class ScriptedByteStream : public randomness::ByteStream {
+public:
+    explicit ScriptedByteStream(std::vector<std::uint64_t> words) : m_words(std::move(words)) {}
+
+    void start_pass() override;
+    void end_pass() override;
+    void read(unsigned char* out, std::size_t size) override;
+
+    // "start", "end" and "read N", in order.
+    std::vector<std::string> calls;
+    std::size_t bytes_read = 0;
+
+private:
+    std::vector<std::uint64_t> m_words;
+    std::size_t m_next = 0;
+};
+
+// Reproducible bytes from xorshift64*, good enough to give every draw value,
+// letter draws of 0 included; start_pass() starts the sequence over.
+class DeterministicBytes : public randomness::ByteStream {
+public:
+    void start_pass() override { m_state = k_seed; }
+    void end_pass() override {}
+    void read(unsigned char* out, std::size_t size) override;
+
+private:
+    static constexpr std::uint64_t k_seed = 0x9e3779b97f4a7c15ULL;
+    std::uint64_t m_state = k_seed;
+};
+
+// Collects what the output buffer delivers into a string. Past `room`
+// bytes it fails every delivery, as a full disk does.
+class StringSink : public output::Sink {
+public:
+    explicit StringSink(std::size_t room = std::numeric_limits<std::size_t>::max()) : m_room(room) {}
+    std::size_t deliver(const char* data, std::size_t size) override;
+
+    std::string written;
+    // The size of each delivery, in order.
+    std::vector<std::size_t> deliveries;
+
+private:
+    std::size_t m_room;
+};
+
+} // namespace testing_support
