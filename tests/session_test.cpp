@@ -6,7 +6,6 @@
 
 #include <gtest/gtest.h>
 
-#include <regex>
 #include <sstream>
 
 namespace {
@@ -40,9 +39,12 @@ struct WiredSession {
 std::vector<std::string> passwords_in(const std::string& transcript)
 {
     std::vector<std::string> found;
-    const std::regex pass("L\\?P:([0-9A-Za-z]*)\n<pause>");
-    for (auto it = std::sregex_iterator(transcript.begin(), transcript.end(), pass); it != std::sregex_iterator(); ++it) {
-        found.push_back((*it)[1]);
+    const std::string caption = "L?P:", after = "\n<pause>";
+    for (std::size_t at = transcript.find(caption); at != std::string::npos; at = transcript.find(caption, at)) {
+        at += caption.size();
+        const std::size_t end = transcript.find(after, at);
+        if (end == std::string::npos) break;
+        found.push_back(transcript.substr(at, end - at));
     }
     return found;
 }
