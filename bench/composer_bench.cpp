@@ -5,26 +5,32 @@
 #include "output/block_output_buffer.h"
 #include "randomness/byte_stream.h"
 #include "randomness/pooled_random.h"
-#include "test_doubles.h"
 
 #include <benchmark/benchmark.h>
 
 namespace {
 
+// Keeps nothing: the benchmark times the composer, not a copy.
+class DiscardingSink final : public output::Sink {
+public:
+    std::size_t deliver(const char* data, std::size_t) override
+    {
+        benchmark::DoNotOptimize(data);
+        return 0;
+    }
+};
+
 void compose_mode(benchmark::State& state, composer::Mode mode)
 {
     const auto bytes = randomness::make_system_byte_stream();
     randomness::PooledRandom random(*bytes);
-    testing_support::StringSink sink;
+    DiscardingSink sink;
     output::BlockOutputBuffer buffer(sink, output::k_standard_capacity);
     const int length = static_cast<int>(state.range(0));
     for (auto _ : state) {
         random.start_pass();
         composer::compose_in_batches(mode, length, random, buffer);
         buffer.pubsync();
-        benchmark::DoNotOptimize(sink.written.data());
-        sink.written.clear();
-        sink.deliveries.clear();
     }
     state.SetItemsProcessed(state.iterations() * length);
 }

@@ -16,6 +16,9 @@ import subprocess
 import sys
 import time
 
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "tests", "support"))
+from peak_memory import peak_memory_kib  # noqa: E402
+
 MODES = {1: ("digits", "0-9"), 2: ("letters", "A-Za-z"), 3: ("mixed", "A-Za-z0-9")}
 TARGETS = {1: 1.0, 2: 1.0, 3: 0.8}
 
@@ -29,15 +32,6 @@ def timed(command, stdin_bytes=None, shell=False):
                    check=True, shell=shell, env={"LC_ALL": "C", "PATH": "/usr/bin:/bin"},
                    preexec_fn=lambda: os.sched_setaffinity(0, {CPU}))
     return time.perf_counter() - start
-
-
-def peak_memory_kib(program, script):
-    """Peak resident memory of one run, measured in a fresh interpreter whose only child it is."""
-    probe = ("import resource, subprocess, sys\n"
-             "subprocess.run([sys.argv[1]], input=sys.argv[2].encode(), stdout=subprocess.DEVNULL, check=True)\n"
-             "print(resource.getrusage(resource.RUSAGE_CHILDREN).ru_maxrss)")
-    result = subprocess.run([sys.executable, "-c", probe, program, script], capture_output=True, check=True)
-    return int(result.stdout)
 
 
 def main():
@@ -69,8 +63,8 @@ def main():
         failed |= ratio < TARGETS[mode]
         print(f"{name:8} {statistics.median(ours) / 1e6:13.0f} {statistics.median(kernel) / 1e6:9.0f} "
               f"{ratio:7.2f} {TARGETS[mode]:7.1f} {tr_rate / 1e6:11.1f}")
-    short = peak_memory_kib(args.program, "3\n10\n4\n")
-    long = peak_memory_kib(args.program, f"3\n{count}\n4\n")
+    short = peak_memory_kib([args.program], b"3\n10\n4\n")
+    long = peak_memory_kib([args.program], f"3\n{count}\n4\n".encode())
     print(f"peak memory: {short} KiB for 10 characters, {long} KiB for {count}: "
           f"{long - short:+d} KiB (target: within 1024)")
     failed |= long - short > 1024

@@ -10,7 +10,8 @@ import tempfile
 import unittest
 import zipfile
 
-from console_texts import TEXTS
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "support"))
+from console_texts import TEXTS  # noqa: E402
 
 KIND = None
 PACKAGE = None

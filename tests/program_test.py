@@ -12,16 +12,13 @@ import subprocess
 import sys
 import unittest
 
-from console_texts import TEXTS
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "support"))
+from console_texts import ALPHABETS, TEXTS  # noqa: E402
+from peak_memory import peak_memory_kib  # noqa: E402
 
 PROGRAM = None
 FAILING_RANDOM_PROGRAM = None
 
-ALPHABETS = {
-    1: "0123456789",
-    2: "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ",
-    3: "0123456789abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ",
-}
 
 
 def run(stdin_bytes, locale="C", stdout=subprocess.PIPE, timeout=60, program=None, env=None, **options):
@@ -29,16 +26,6 @@ def run(stdin_bytes, locale="C", stdout=subprocess.PIPE, timeout=60, program=Non
     environment.update(env or {})
     return subprocess.run([program or PROGRAM], input=stdin_bytes, stdout=stdout, stderr=subprocess.PIPE,
                           env=environment, timeout=timeout, **options)
-
-
-def peak_memory_kib(stdin_bytes):
-    """Peak resident memory of one run, measured in a fresh interpreter whose only child it is."""
-    probe = ("import resource, subprocess, sys\n"
-             "subprocess.run([sys.argv[1]], stdin=sys.stdin, stdout=subprocess.DEVNULL, env={'LC_ALL': 'C'})\n"
-             "print(resource.getrusage(resource.RUSAGE_CHILDREN).ru_maxrss)")
-    result = subprocess.run([sys.executable, "-c", probe, PROGRAM], input=stdin_bytes, capture_output=True,
-                            check=True, timeout=60)
-    return int(result.stdout)
 
 
 def texts(encoding):
@@ -164,8 +151,8 @@ class PipedSessions(unittest.TestCase):
                 self.assertEqual(result.stderr, b"")
 
     def test_a_long_junk_line_takes_no_memory(self):
-        small = peak_memory_kib(b"1\nx\n4\n")
-        large = peak_memory_kib(b"1\n" + b"x" * 10_000_000 + b"\n4\n")
+        small = peak_memory_kib([PROGRAM], b"1\nx\n4\n")
+        large = peak_memory_kib([PROGRAM], b"1\n" + b"x" * 10_000_000 + b"\n4\n")
         self.assertLess(large - small, 2048, f"{small} KiB, then {large} KiB")
 
     def test_standard_streams_that_are_not_open(self):

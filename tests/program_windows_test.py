@@ -13,7 +13,8 @@ import subprocess
 import sys
 import unittest
 
-from console_texts import TEXTS
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "support"))
+from console_texts import ALPHABETS, TEXTS  # noqa: E402
 
 WINE_RUN = None
 PROGRAM = None
@@ -22,11 +23,6 @@ PROGRAM = None
 GBK = {key: value.encode("gbk") for key, value in TEXTS.items() if key != "pause"}
 SCREEN = GBK["banner"] + b"\r\n" + GBK["heading"] + b"\r\n" + GBK["note"] + b"\r\n\r\n" + GBK["menu"]
 PASS = re.compile(re.escape(GBK["length"] + GBK["caption"]) + rb"([0-9A-Za-z]*)\r\n(.*)", re.S)
-ALPHABETS = {
-    1: set("0123456789"),
-    2: set("abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ"),
-    3: set("0123456789abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ"),
-}
 
 
 def run(stdin_bytes):
@@ -75,7 +71,7 @@ class PipedSessions(unittest.TestCase):
         for index, password in enumerate(found):
             mode, length = 1 + index // len(lengths), lengths[index % len(lengths)]
             self.assertEqual(len(password), length)
-            self.assertTrue(set(password) <= ALPHABETS[mode], (mode, password[:40]))
+            self.assertTrue(set(password) <= set(ALPHABETS[mode]), (mode, password[:40]))
         self.assertEqual(len(set(found[4:])), 8, "passwords repeat")
 
     def test_input_that_ends_or_fails(self):
@@ -97,7 +93,7 @@ class PipedSessions(unittest.TestCase):
                 found = passwords(result.stdout)
                 self.assertEqual([len(p) for p in found], [len(p) for p in expected])
                 for password, shape in zip(found, expected):
-                    self.assertTrue(set(password) <= ALPHABETS[1 if shape.startswith("d") else 2])
+                    self.assertTrue(set(password) <= set(ALPHABETS[1 if shape.startswith("d") else 2]))
 
     def test_lost_output_is_a_write_error(self):
         process = subprocess.Popen([WINE_RUN, PROGRAM], stdin=subprocess.PIPE, stdout=subprocess.PIPE,

@@ -11,7 +11,8 @@ import termios
 import time
 import unittest
 
-from console_texts import TEXTS
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "support"))
+from console_texts import TEXTS  # noqa: E402
 
 PROGRAM = None
 TITLE = b"\x1b]0;Quorvane2.0\x07"

@@ -1,5 +1,6 @@
-"""The program's texts as a person reads them, for the end-to-end tests;
-Python's own codecs give their bytes in each encoding."""
+"""What the program writes, as a person reads it, for the end-to-end tests
+and the benchmark: the texts (Python's own codecs give their bytes in each
+encoding) and the alphabet of each menu choice."""
 
 TEXTS = {
     "banner": "Quorvane2.0",
@@ -10,3 +11,7 @@ TEXTS = {
     "caption": "您的密码是：",
     "pause": "请按任意键继续. . .",
 }
+
+DIGITS = "0123456789"
+LETTERS = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ"
+ALPHABETS = {1: DIGITS, 2: LETTERS, 3: DIGITS + LETTERS}
