@@ -237,3 +237,35 @@ TEST(PooledRandom, PassesInTheSameSecondAllDiffer)
 }
 
 } // namespace
+
+namespace {
+
+bool all_zero(const std::uint8_t* bytes, std::size_t size)
+{
+    return std::all_of(bytes, bytes + size, [](std::uint8_t b) { return b == 0; });
+}
+
+// Once a password is complete nothing it was drawn from stays queued: every
+// queue's storage is wiped, not only marked empty.
+TEST(PooledRandom, EndPassWipesEveryQueue)
+{
+    ScriptedByteStream bytes({0x0123456789abcdefULL, 0xfedcba9876543210ULL});
+    PooledRandom random(bytes);
+    random.start_pass();
+    testing_support::StringSink sink;
+    output::BlockOutputBuffer buffer(sink, 4096);
+    for (Mode mode : {Mode::digits, Mode::letters, Mode::mixed}) composer::compose_in_batches(mode, 5000, random, buffer);
+    ASSERT_GT(random.available<10>() + random.available<53>() + random.available<2>(), 0u);
+
+    random.end_pass();
+    EXPECT_EQ(random.available<2>(), 0u);
+    EXPECT_EQ(random.available<10>(), 0u);
+    EXPECT_EQ(random.available<53>(), 0u);
+    EXPECT_TRUE(all_zero(random.queued<10>(), PooledRandom::k_capacity<10>)) << "digits left in memory";
+    EXPECT_TRUE(all_zero(random.queued<53>(), PooledRandom::k_capacity<53>)) << "letter draws left in memory";
+    EXPECT_TRUE(all_zero(reinterpret_cast<const std::uint8_t*>(random.coin_words()),
+                         PooledRandom::k_queue_words * sizeof(std::uint64_t)))
+        << "coins left in memory";
+}
+
+} // namespace
