@@ -46,4 +46,6 @@ password comes from the system's secure random source with unbiased draws,
 and is cleared from the screen, scrollback included, at the next key press.
 Piped input and output make it usable from scripts.")
 set(CPACK_STRIP_FILES ON)
+configure_file(packaging/cpack_time.cmake.in ${CMAKE_CURRENT_BINARY_DIR}/cpack_time.cmake @ONLY)
+set(CPACK_PROJECT_CONFIG_FILE ${CMAKE_CURRENT_BINARY_DIR}/cpack_time.cmake)
 include(CPack)
