@@ -16,12 +16,16 @@ int run_program(randomness::ByteStream& random_bytes)
     // Only the character type: it tells which encoding the terminal shows.
     std::setlocale(LC_CTYPE, "");
 
+    // Before the first text is written: nothing secret ever lives elsewhere.
+    secure::SecretMemory secrets(k_secret_memory_size);
+    char* const storage = reinterpret_cast<char*>(secrets.take(output::k_standard_capacity, k_output_alignment));
+
     const menu::ConsoleTexts texts = platform::texts_for_terminal(menu::gbk_texts());
     const auto sink = platform::make_standard_output_sink();
-    output::BlockOutputBuffer buffer(*sink, output::k_standard_capacity);
+    output::BlockOutputBuffer buffer(*sink, storage, output::k_standard_capacity);
     std::ostream out(&buffer);
     const auto console = platform::make_system_console(std::cin, out, texts);
-    return run_session(std::cin, out, buffer, std::cerr, *console, random_bytes, texts);
+    return run_session(std::cin, out, buffer, std::cerr, *console, random_bytes, secrets, texts);
 }
 
 } // namespace app

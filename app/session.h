@@ -4,18 +4,28 @@
 #include "menu/console_texts.h"
 #include "output/block_output_buffer.h"
 #include "randomness/byte_stream.h"
+#include "randomness/pooled_random.h"
+#include "secure/secret_memory.h"
 
 #include <istream>
 #include <ostream>
 
 namespace app {
 
+// The program's secret memory: the output buffer's storage and the pooled
+// random source.
+inline constexpr std::size_t k_output_alignment = 64;
+inline constexpr std::size_t k_secret_memory_size =
+    secure::SecretMemory::room_for(output::k_standard_capacity, k_output_alignment) +
+    secure::SecretMemory::room_for(sizeof(randomness::PooledRandom), alignof(randomness::PooledRandom));
+
 // The program's own route over the given pieces: the pooled random source
-// over `bytes`, composing in batches straight into `buffer`, which `out`
-// must write through; then the menu loop. Returns the exit status.
-// run_program() passes the process's own pieces; the tests pass recording
-// ones.
+// over `bytes`, made in `secrets`, composing in batches straight into
+// `buffer`, which `out` must write through; then the menu loop. Returns the
+// exit status. run_program() passes the process's own pieces; the tests
+// pass recording ones.
 int run_session(std::istream& in, std::ostream& out, output::BlockOutputBuffer& buffer, std::ostream& errors,
-                menu::Console& console, randomness::ByteStream& bytes, const menu::ConsoleTexts& texts);
+                menu::Console& console, randomness::ByteStream& bytes, secure::SecretMemory& secrets,
+                const menu::ConsoleTexts& texts);
 
 } // namespace app

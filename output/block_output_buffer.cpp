@@ -6,15 +6,22 @@
 
 namespace output {
 
-BlockOutputBuffer::BlockOutputBuffer(Sink& sink, std::size_t capacity) : m_sink(sink), m_storage(capacity)
+BlockOutputBuffer::BlockOutputBuffer(Sink& sink, char* storage, std::size_t capacity)
+    : m_sink(sink), m_storage(storage), m_capacity(capacity)
 {
-    setp(m_storage.data(), m_storage.data() + m_storage.size());
+    setp(m_storage, m_storage + m_capacity);
+}
+
+BlockOutputBuffer::BlockOutputBuffer(Sink& sink, std::size_t capacity)
+    : m_sink(sink), m_owned(capacity), m_storage(m_owned.data()), m_capacity(capacity)
+{
+    setp(m_storage, m_storage + m_capacity);
 }
 
 BlockOutputBuffer::~BlockOutputBuffer()
 {
     // Everything is flushed before the program ends; this only wipes.
-    secure::wipe(m_storage.data(), m_storage.size());
+    secure::wipe(m_storage, m_capacity);
 }
 
 std::pair<char*, char*> BlockOutputBuffer::free_space()
@@ -51,9 +58,9 @@ void BlockOutputBuffer::write_out()
 {
     const std::size_t size = static_cast<std::size_t>(pptr() - pbase());
     // Emptied first: after a failed write nothing is left to write again.
-    setp(m_storage.data(), m_storage.data() + m_storage.size());
-    const std::size_t kept = m_sink.deliver(m_storage.data(), size);
-    std::memmove(m_storage.data(), m_storage.data() + size - kept, kept);
+    setp(m_storage, m_storage + m_capacity);
+    const std::size_t kept = m_sink.deliver(m_storage, size);
+    std::memmove(m_storage, m_storage + size - kept, kept);
     pbump(static_cast<int>(kept));
 }
 

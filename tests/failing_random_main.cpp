@@ -5,6 +5,7 @@
 //             read and refill succeed, a later refill of a long password
 //             fails.
 #include "app/program.h"
+#include "platform/process_protection.h"
 #include "platform/standard_descriptors.h"
 #include "randomness/byte_stream.h"
 #include "randomness/random_source.h"
@@ -40,6 +41,7 @@ private:
 
 int main()
 {
+    platform::protect_process();
     platform::hold_standard_descriptors();
     const char* when = std::getenv("QUORVANE_TEST_RANDOM_FAILS");
     const auto system = randomness::make_system_byte_stream();

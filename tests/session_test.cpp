@@ -25,7 +25,7 @@ struct WiredSession {
     int run(const std::string& input)
     {
         std::istringstream in(input);
-        return app::run_session(in, out, buffer, errors, console, bytes, k_texts);
+        return app::run_session(in, out, buffer, errors, console, bytes, secrets, k_texts);
     }
 
     StringSink sink;
@@ -34,6 +34,7 @@ struct WiredSession {
     std::ostringstream errors;
     RecordingConsole console;
     ScriptedByteStream bytes{k_words};
+    secure::SecretMemory secrets{app::k_secret_memory_size};
 };
 
 std::vector<std::string> passwords_in(const std::string& transcript)
@@ -90,7 +91,7 @@ TEST(Session, EachPassStartsAndEndsTheByteStream)
     WiredSession session(4096);
     EXPECT_EQ(session.run("1\n5\n3\n0\n4\n"), 0);
     EXPECT_EQ(session.bytes.calls, (std::vector<std::string>{"end", "start", "read 64", "end", "end", "start",
-                                                               "read 64", "end", "end"}));
+                                                               "read 64", "end"}));
     EXPECT_EQ(session.sink.written.substr(0, 14), "<title><clear>");
 }
 
@@ -102,7 +103,9 @@ TEST(Session, OutputMustWriteThroughTheBuffer)
     std::istringstream in("4\n");
     RecordingConsole console(elsewhere);
     ScriptedByteStream bytes(k_words);
-    EXPECT_THROW(app::run_session(in, elsewhere, buffer, errors, console, bytes, k_texts), std::invalid_argument);
+    secure::SecretMemory secrets(app::k_secret_memory_size);
+    EXPECT_THROW(app::run_session(in, elsewhere, buffer, errors, console, bytes, secrets, k_texts),
+                 std::invalid_argument);
 }
 
 } // namespace

@@ -1,0 +1,45 @@
+#include "secure/secret_memory.h"
+
+#include "secure/pages.h"
+#include "secure/wipe.h"
+
+#include <cstdint>
+
+namespace secure {
+
+SecretMemory::SecretMemory(std::size_t size) : m_pages(map_secret_pages(size)), m_size(size)
+{
+    if (m_pages == nullptr) throw std::bad_alloc();
+    m_locked = lock_pages(m_pages, m_size);
+}
+
+SecretMemory::~SecretMemory()
+{
+    while (m_made_count > 0) {
+        const auto& [object, destroy] = m_made[--m_made_count];
+        destroy(object);
+    }
+    wipe(m_pages, m_size);
+    unmap_pages(m_pages, m_size, m_locked);
+}
+
+unsigned char* SecretMemory::take(std::size_t size, std::size_t alignment)
+{
+    const auto address = reinterpret_cast<std::uintptr_t>(m_pages) + m_used;
+    const std::size_t padding = (alignment - address % alignment) % alignment;
+    if (padding + size > m_size - m_used) throw std::bad_alloc();
+    unsigned char* place = m_pages + m_used + padding;
+    m_used += padding + size;
+    return place;
+}
+
+void SecretMemory::remember_destructor(void* object, void (*destroy)(void*))
+{
+    if (m_made_count == k_most_objects) {
+        destroy(object);
+        throw std::bad_alloc();
+    }
+    m_made[m_made_count++] = {object, destroy};
+}
+
+} // namespace secure

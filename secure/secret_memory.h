@@ -1,0 +1,64 @@
+#pragma once
+
+#include <cstddef>
+#include <new>
+#include <type_traits>
+#include <utility>
+
+namespace secure {
+
+// One page-aligned mapping, made once at start before any secret exists,
+// for everything that holds a password or the randomness it is drawn from.
+// It is locked into RAM by one call where the system allows it (a small
+// RLIMIT_MEMLOCK refuses, and the program goes on without: then those pages
+// may be swapped out), and left out of core dumps. At the end the objects
+// made in it are destroyed, newest first, and the whole mapping is wiped
+// and unmapped.
+class SecretMemory {
+public:
+    // Throws std::bad_alloc when the system has no memory for the mapping.
+    explicit SecretMemory(std::size_t size);
+    ~SecretMemory();
+    SecretMemory(const SecretMemory&) = delete;
+    SecretMemory& operator=(const SecretMemory&) = delete;
+
+    // Whether the system agreed to keep the pages in RAM.
+    bool locked() const { return m_locked; }
+    const unsigned char* begin() const { return m_pages; }
+    std::size_t size() const { return m_size; }
+
+    // The next `size` bytes, zeroed, aligned to `alignment`. Throws
+    // std::bad_alloc when the mapping is too small: its size is a constant
+    // of the program, so this is a mistake of the program's, not of the
+    // system.
+    unsigned char* take(std::size_t size, std::size_t alignment);
+
+    // An object made in the mapping, destroyed before the mapping goes.
+    template <class T, class... Args>
+    T& make(Args&&... args)
+    {
+        void* place = take(sizeof(T), alignof(T));
+        T* object = new (place) T(std::forward<Args>(args)...);
+        if constexpr (!std::is_trivially_destructible_v<T>) {
+            remember_destructor(object, [](void* made) { static_cast<T*>(made)->~T(); });
+        }
+        return *object;
+    }
+
+    // Room for one take() of this size and alignment, with the padding it
+    // may need before it.
+    static constexpr std::size_t room_for(std::size_t size, std::size_t alignment) { return size + alignment - 1; }
+
+private:
+    void remember_destructor(void* object, void (*destroy)(void*));
+
+    static constexpr std::size_t k_most_objects = 8;
+    unsigned char* m_pages = nullptr;
+    std::size_t m_size = 0;
+    std::size_t m_used = 0;
+    bool m_locked = false;
+    std::pair<void*, void (*)(void*)> m_made[k_most_objects]{};
+    std::size_t m_made_count = 0;
+};
+
+} // namespace secure
