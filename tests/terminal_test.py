@@ -4,9 +4,11 @@ Usage: terminal_test.py PATH-TO-QUORVANE
 """
 import os
 import select
+import shutil
 import signal
 import subprocess
 import sys
+import tempfile
 import termios
 import time
 import unittest
@@ -25,7 +27,7 @@ PAUSE = TEXTS["pause"].encode()
 class Terminal:
     """The program with a pseudo-terminal as its controlling terminal."""
 
-    def __init__(self, term="xterm", controlling=True):
+    def __init__(self, term="xterm", controlling=True, command=None, cwd=None):
         self.master, self.slave = os.openpty()
         env = {"PATH": "/usr/bin:/bin", "LC_ALL": "C.UTF-8"}
         if term is not None:
@@ -37,8 +39,8 @@ class Terminal:
             # A process group of its own in this session, so that a stop
             # signal stops it (the kernel drops those of an orphaned group).
             options = {"process_group": 0}
-        self.process = subprocess.Popen([PROGRAM], stdin=self.slave, stdout=self.slave, stderr=self.slave,
-                                        env=env, **options)
+        self.process = subprocess.Popen(command or [PROGRAM], stdin=self.slave, stdout=self.slave,
+                                        stderr=self.slave, env=env, cwd=cwd, **options)
         self.seen = b""
         self.cursor = 0
 
@@ -252,6 +254,139 @@ class DumbTerminals(unittest.TestCase):
                     self.assertEqual(t.process.wait(timeout=10), 0)
                 finally:
                     t.close()
+
+
+NOBODY = ["setpriv", "--reuid=65534", "--regid=65534", "--clear-groups"]
+
+
+def as_nobody(limits, *command):
+    """command run as the unprivileged user nobody, after the given ulimit settings."""
+    return NOBODY + ["sh", "-c", limits + ' && exec "$@"', "sh"] + list(command)
+
+
+def status_field(pid, name):
+    with open(f"/proc/{pid}/status") as status:
+        for line in status:
+            if line.startswith(name + ":"):
+                return line.split(":", 1)[1].strip()
+    raise AssertionError(f"no {name} in /proc/{pid}/status")
+
+
+class ProcessProtection(unittest.TestCase):
+    """What another process of the same user, a crash or the swap could take
+    from the program while a password is in its memory. Run as the
+    unprivileged user nobody, since root passes every check by right."""
+
+    @classmethod
+    def setUpClass(cls):
+        cls.folder = tempfile.mkdtemp()
+        os.chmod(cls.folder, 0o777)
+        # Where nobody can reach it.
+        cls.program = os.path.join(cls.folder, "quorvane")
+        shutil.copy(PROGRAM, cls.program)
+        os.chmod(cls.program, 0o755)
+
+    @classmethod
+    def tearDownClass(cls):
+        shutil.rmtree(cls.folder)
+
+    def setUp(self):
+        self.work = tempfile.mkdtemp(dir=self.folder)
+        os.chmod(self.work, 0o777)
+
+    def cores(self):
+        return [name for name in os.listdir(self.work) if name.startswith("core")]
+
+    def start(self, state, limits="ulimit -c unlimited"):
+        """The program as nobody, in the given state: writing a long password, or in the pause."""
+        t = Terminal(command=as_nobody(limits, self.program), cwd=self.work)
+        self.addCleanup(t.close)
+        t.expect(MENU)
+        if state == "writing":
+            t.send(b"1\n2000000000\n")
+            # The terminal's buffer fills and the program blocks in the
+            # middle of the password, which is then in its memory.
+            t.expect(TEXTS["caption"].encode())
+            time.sleep(0.3)
+        else:
+            t.send(b"1\n12\n")
+            t.expect(PAUSE)
+        return t
+
+    def read_memory_as_nobody(self, pid):
+        """How opening /proc/PID/mem and attaching with ptrace go for nobody: an empty string for success."""
+        probe = ("import ctypes, errno, os, sys\n"
+                 "pid = int(sys.argv[1])\n"
+                 "try:\n"
+                 "    open(f'/proc/{pid}/mem', 'rb').close()\n"
+                 "    opened = ''\n"
+                 "except OSError as error:\n"
+                 "    opened = 'mem: ' + error.strerror\n"
+                 "libc = ctypes.CDLL(None, use_errno=True)\n"
+                 "if libc.ptrace(16, pid, 0, 0) == 0:\n"  # PTRACE_ATTACH
+                 "    attached = ''\n"
+                 "    libc.ptrace(17, pid, 0, 0)\n"  # PTRACE_DETACH
+                 "else:\n"
+                 "    attached = 'ptrace: ' + os.strerror(ctypes.get_errno())\n"
+                 "print(opened + '|' + attached)\n")
+        result = subprocess.run(NOBODY + [sys.executable, "-c", probe, str(pid)], capture_output=True, text=True,
+                                timeout=30, check=True)
+        return result.stdout.strip()
+
+    def control(self, limits="ulimit -c unlimited"):
+        """An ordinary process of nobody's, started the same way, in the same folder."""
+        process = subprocess.Popen(as_nobody(limits, "sleep", "60"), cwd=self.work)
+        self.addCleanup(lambda: (process.kill(), process.wait()))
+        time.sleep(0.2)
+        return process
+
+    def test_memory_is_closed_to_the_same_user_and_locked(self):
+        control = self.control()
+        if self.read_memory_as_nobody(control.pid) != "|":
+            self.skipTest("this machine keeps one process of a user from another's memory anyway")
+        for state in ("writing", "pause"):
+            with self.subTest(state):
+                t = self.start(state)
+                pid = t.process.pid
+                self.assertEqual(self.read_memory_as_nobody(pid), "mem: Permission denied|ptrace: Operation not permitted")
+                # At least the output buffer's 64 KiB and the random pool's 16.
+                self.assertGreaterEqual(int(status_field(pid, "VmLck").split()[0]), 80, "not all locked")
+                with open(f"/proc/{pid}/smaps") as smaps:
+                    flags = [line.split()[1:] for line in smaps if line.startswith("VmFlags:")]
+                self.assertTrue(any("lo" in mapping and "dd" in mapping for mapping in flags),
+                                "no locked mapping left out of dumps")
+                with open(f"/proc/{pid}/limits") as limits:
+                    core = [line for line in limits if line.startswith("Max core file size")][0].split()
+                self.assertEqual(core[4:6], ["0", "0"], "core size limit")
+
+    def test_a_crash_or_quit_leaves_no_core_file(self):
+        with open("/proc/sys/kernel/core_pattern") as pattern:
+            core_pattern = pattern.read().strip()
+        control = self.control()
+        control.send_signal(signal.SIGQUIT)
+        control.wait(timeout=10)
+        if not self.cores():
+            self.skipTest(f"core pattern {core_pattern!r} writes no core file in the working folder: "
+                          "the core size limit is checked by the other test")
+        for name in self.cores():
+            os.remove(os.path.join(self.work, name))
+        for state in ("writing", "pause"):
+            for number in (signal.SIGQUIT, signal.SIGSEGV, signal.SIGABRT):
+                with self.subTest(state=state, signal=number.name):
+                    t = self.start(state)
+                    t.process.send_signal(number)
+                    self.assertEqual(t.process.wait(timeout=10), -number)
+                    self.assertEqual(self.cores(), [])
+
+    def test_a_refused_lock_still_gives_the_password(self):
+        t = self.start("pause", limits="ulimit -l 0")
+        shown = t.seen
+        self.assertRegex(shown, rb"\r\n[^\r\n]*[0-9]{12}\r\n" + PAUSE + rb"$")
+        self.assertEqual(status_field(t.process.pid, "VmLck"), "0 kB")
+        t.send(b"k")
+        t.expect(MENU)
+        t.send(b"4\n")
+        self.assertEqual(t.process.wait(timeout=10), 0)
 
 
 if __name__ == "__main__":
