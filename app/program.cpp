@@ -2,6 +2,7 @@
 
 #include "app/session.h"
 #include "platform/console.h"
+#include "platform/standard_input.h"
 #include "platform/standard_output.h"
 #include "platform/text_encoding.h"
 
@@ -24,8 +25,9 @@ int run_program(randomness::ByteStream& random_bytes)
     const auto sink = platform::make_standard_output_sink();
     output::BlockOutputBuffer buffer(*sink, storage, output::k_standard_capacity);
     std::ostream out(&buffer);
-    const auto console = platform::make_system_console(std::cin, out, texts);
-    return run_session(std::cin, out, buffer, std::cerr, *console, random_bytes, secrets, texts);
+    std::istream in(&platform::standard_input_buffer());
+    const auto console = platform::make_system_console(in, out, texts);
+    return run_session(in, out, buffer, std::cerr, *console, random_bytes, secrets, texts);
 }
 
 } // namespace app

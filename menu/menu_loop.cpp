@@ -13,24 +13,25 @@ namespace {
 
 // A stream swallows what its buffer throws and only sets badbit, unless
 // badbit is among its exceptions: then the buffer's own exception (a
-// WriteError) goes on, at once, so nothing more is drawn or written after
-// output was lost. Puts the stream's own setting back on the way out.
-class PassWriteErrorsOn {
+// WriteError or a ReadError) goes on, at once, so nothing more is drawn or
+// written after the input or the output failed. Puts the stream's own
+// setting back on the way out.
+class PassErrorsOn {
 public:
-    explicit PassWriteErrorsOn(std::ostream& out) : m_out(out), m_saved(out.exceptions())
+    explicit PassErrorsOn(std::ios& stream) : m_stream(stream), m_saved(stream.exceptions())
     {
-        out.exceptions(std::ios::badbit);
+        stream.exceptions(std::ios::badbit);
     }
-    ~PassWriteErrorsOn()
+    ~PassErrorsOn()
     {
-        m_out.clear(m_out.rdstate() & ~std::ios::badbit);
-        m_out.exceptions(m_saved);
+        m_stream.clear(m_stream.rdstate() & ~std::ios::badbit);
+        m_stream.exceptions(m_saved);
     }
-    PassWriteErrorsOn(const PassWriteErrorsOn&) = delete;
-    PassWriteErrorsOn& operator=(const PassWriteErrorsOn&) = delete;
+    PassErrorsOn(const PassErrorsOn&) = delete;
+    PassErrorsOn& operator=(const PassErrorsOn&) = delete;
 
 private:
-    std::ostream& m_out;
+    std::ios& m_stream;
     std::ios::iostate m_saved;
 };
 
@@ -69,7 +70,8 @@ int run_menu(std::istream& in, std::ostream& out, std::ostream& errors, Console&
              composer::Composer& composer, const ConsoleTexts& texts)
 {
     in.imbue(std::locale::classic());
-    PassWriteErrorsOn pass_write_errors_on(out);
+    PassErrorsOn pass_read_errors_on(in);
+    PassErrorsOn pass_write_errors_on(out);
     try {
         while (run_pass(in, out, console, composer, texts)) {
         }
@@ -81,6 +83,12 @@ int run_menu(std::istream& in, std::ostream& out, std::ostream& errors, Console&
         errors << "quorvane: " << error.what() << std::endl;
         return 2;
     } catch (const output::WriteError& error) {
+        errors << "quorvane: " << error.what() << std::endl;
+        return 1;
+    } catch (const ReadError& error) {
+        // What was written before the failure still reaches the output.
+        out.exceptions(std::ios::goodbit);
+        out.flush();
         errors << "quorvane: " << error.what() << std::endl;
         return 1;
     }

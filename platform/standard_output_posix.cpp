@@ -1,6 +1,7 @@
 #include "platform/standard_output.h"
 
 #include <cerrno>
+#include <poll.h>
 #include <unistd.h>
 
 namespace platform {
@@ -17,6 +18,14 @@ public:
             const ssize_t written = ::write(m_fd, data, size);
             if (written < 0) {
                 if (errno == EINTR) continue;
+                if (errno == EAGAIN || errno == EWOULDBLOCK) {
+                    // Left non-blocking by an earlier program (a terminal's
+                    // descriptors 0 and 1 often share the flag): wait until
+                    // the output takes more. The flag stays the caller's.
+                    pollfd output{m_fd, POLLOUT, 0};
+                    poll(&output, 1, -1);
+                    continue;
+                }
                 throw output::WriteError(std::error_code(errno, std::system_category()));
             }
             data += written;

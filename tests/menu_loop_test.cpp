@@ -1,4 +1,5 @@
 #include "composer/drawing_route.h"
+#include "menu/integer_reader.h"
 #include "menu/menu_loop.h"
 #include "output/block_output_buffer.h"
 #include "test_doubles.h"
@@ -119,6 +120,45 @@ TEST(MenuLoop, LostOutputStopsDrawingAndFails)
         EXPECT_EQ(random.bounds.size(), room > k_menu.size() + 4 ? 4u : 0u)
             << "the draw whose character could not be written is the last";
         EXPECT_TRUE(out.exceptions() == std::ios::goodbit) << "the stream's own setting is put back";
+    }
+}
+
+// Gives `input`, then fails as a read from a directory does.
+class BrokenInput : public std::streambuf {
+public:
+    explicit BrokenInput(std::string input) : m_input(std::move(input)) {}
+
+protected:
+    int_type underflow() override
+    {
+        if (m_given) throw menu::ReadError(std::make_error_code(std::errc::is_a_directory));
+        m_given = true;
+        setg(m_input.data(), m_input.data(), m_input.data() + m_input.size());
+        return traits_type::to_int_type(m_input[0]);
+    }
+
+private:
+    std::string m_input;
+    bool m_given = false;
+};
+
+TEST(MenuLoop, ReadErrorIsReportedNotTakenForTheEnd)
+{
+    // At the menu, and at the length after a whole pass.
+    const std::pair<std::string, std::string> cases[] = {
+        {"1", k_menu},
+        {"1\n2\n3\n", k_menu + "<start>L?P:12\n<end><pause>" + k_menu + "<start>L?"},
+    };
+    for (const auto& [input, transcript] : cases) {
+        BrokenInput broken(input);
+        std::istream in(&broken);
+        std::ostringstream out, errors;
+        RecordingConsole console(out);
+        ScriptedRandom random({1, 2}, &out);
+        composer::DrawingComposer composer(random, out);
+        EXPECT_EQ(menu::run_menu(in, out, errors, console, composer, k_texts), 1) << input;
+        EXPECT_EQ(out.str(), transcript);
+        EXPECT_EQ(errors.str(), "quorvane: read error: Is a directory\n");
     }
 }
 

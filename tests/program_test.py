@@ -10,6 +10,7 @@ import re
 import signal
 import subprocess
 import sys
+import time
 import unittest
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "support"))
@@ -194,6 +195,56 @@ class PipedSessions(unittest.TestCase):
         process.stdout.close()
         self.assertEqual(process.wait(timeout=60), -signal.SIGPIPE)
         process.stderr.close()
+
+
+class HostileStreams(unittest.TestCase):
+    """Standard streams as an earlier program or a careless caller leaves them."""
+
+    def test_a_read_error_is_reported_not_taken_for_the_end(self):
+        gbk = texts("gbk")
+        directory = os.open("/", os.O_RDONLY | os.O_DIRECTORY)
+        self.addCleanup(os.close, directory)
+        write_only = os.open("/dev/null", os.O_WRONLY)
+        self.addCleanup(os.close, write_only)
+        for name, stdin, reason in (("a directory", directory, b"Is a directory"),
+                                    ("a write-only descriptor", write_only, b"Bad file descriptor")):
+            with self.subTest(name):
+                result = run(None, stdin=stdin)
+                self.assertEqual(result.returncode, 1)
+                self.assertEqual(result.stderr, b"quorvane: read error: " + reason + b"\n")
+                self.assertEqual(result.stdout, menu_screen(gbk))
+
+    def test_non_blocking_input_and_output_wait_instead_of_failing(self):
+        import fcntl
+        gbk = texts("gbk")
+        input_read, input_write = os.pipe()
+        output_read, output_write = os.pipe()
+        for descriptor in (input_read, output_write):
+            fcntl.fcntl(descriptor, fcntl.F_SETFL, fcntl.fcntl(descriptor, fcntl.F_GETFL) | os.O_NONBLOCK)
+        environment = {"PATH": "/usr/bin:/bin", "LC_ALL": "C"}
+        process = subprocess.Popen([PROGRAM], stdin=input_read, stdout=output_write, stderr=subprocess.PIPE,
+                                   env=environment)
+        os.close(input_read)
+        os.close(output_write)
+        # The program finds no input yet, and later a password far larger
+        # than the pipe, read slowly.
+        time.sleep(0.3)
+        self.assertIsNone(process.poll(), "the missing input was taken for its end")
+        os.write(input_write, b"1\n300000\n4\n")
+        os.close(input_write)
+        received = b""
+        with os.fdopen(output_read, "rb") as reader:
+            while True:
+                time.sleep(0.001)
+                chunk = reader.read1(8192)
+                if not chunk:
+                    break
+                received += chunk
+        self.assertEqual(process.wait(timeout=60), 0, process.stderr.read())
+        process.stderr.close()
+        found, rest = passwords(received, gbk)
+        self.assertEqual([len(p) for p in found], [300000])
+        self.assertEqual(rest, menu_screen(gbk))
 
 
 if __name__ == "__main__":
