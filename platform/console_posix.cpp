@@ -1,13 +1,13 @@
 #include "platform/console.h"
+#include "platform/key_grammar.h"
+#include "platform/terminal_signals_posix.h"
 
 #include <cerrno>
-#include <csignal>
 #include <cstdlib>
 #include <cstring>
-#include <iterator>
-#include <optional>
-#include <string>
+#include <langinfo.h>
 #include <poll.h>
+#include <string>
 #include <termios.h>
 #include <unistd.h>
 
@@ -15,122 +15,69 @@ namespace platform {
 
 namespace {
 
-// The terminal settings to put back if a signal ends or stops the program
-// while a pause has the terminal in its own mode. Only touched while the
-// pause's handlers are installed.
-struct termios g_saved_mode;
-struct termios g_pause_mode;
+// The rest of a key still on its way arrives within milliseconds, even
+// over a remote connection.
+constexpr int k_rest_of_key_ms = 100;
 
-constexpr int k_ending_signals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT};
-
-void restore_and_end(int signal_number)
+// One byte of standard input within `timeout_ms` (-1: however long it
+// takes); false at a timeout, the end of input or a read error. Neither an
+// interrupted wait nor a descriptor left non-blocking is a key press.
+bool read_byte(unsigned char& byte, int timeout_ms)
 {
-    tcsetattr(STDIN_FILENO, TCSANOW, &g_saved_mode);
-    std::signal(signal_number, SIG_DFL);
-    // Delivered with its default action as soon as this handler returns.
-    raise(signal_number);
+    for (;;) {
+        pollfd input{STDIN_FILENO, POLLIN, 0};
+        const int ready = poll(&input, 1, timeout_ms);
+        if (ready < 0 && errno == EINTR) continue;
+        if (ready <= 0) return false;
+        const ssize_t got = read(STDIN_FILENO, &byte, 1);
+        if (got == 1) return true;
+        if (got < 0 && (errno == EINTR || errno == EAGAIN || errno == EWOULDBLOCK)) continue;
+        return false;
+    }
 }
 
-void restore_and_stop(int signal_number)
-{
-    const int saved_errno = errno;
-    tcsetattr(STDIN_FILENO, TCSANOW, &g_saved_mode);
-    std::signal(signal_number, SIG_DFL);
-    sigset_t stop;
-    sigemptyset(&stop);
-    sigaddset(&stop, signal_number);
-    raise(signal_number);
-    sigprocmask(SIG_UNBLOCK, &stop, nullptr); // stops here until continued
-    sigprocmask(SIG_BLOCK, &stop, nullptr);
-    struct sigaction again {};
-    again.sa_handler = restore_and_stop;
-    sigemptyset(&again.sa_mask);
-    sigaction(signal_number, &again, nullptr);
-    // Continued: the wait goes on in the pause's mode.
-    tcsetattr(STDIN_FILENO, TCSANOW, &g_pause_mode);
-    errno = saved_errno;
-}
-
-// Installs the handlers for the length of one wait and puts the previous
-// ones back afterwards.
-class PauseSignals {
-public:
-    PauseSignals()
-    {
-        install(SIGTSTP, restore_and_stop, m_previous_stop);
-        for (std::size_t i = 0; i < std::size(k_ending_signals); ++i) {
-            install(k_ending_signals[i], restore_and_end, m_previous[i]);
-        }
-    }
-    ~PauseSignals()
-    {
-        sigaction(SIGTSTP, &m_previous_stop, nullptr);
-        for (std::size_t i = 0; i < std::size(k_ending_signals); ++i) {
-            sigaction(k_ending_signals[i], &m_previous[i], nullptr);
-        }
-    }
-    PauseSignals(const PauseSignals&) = delete;
-    PauseSignals& operator=(const PauseSignals&) = delete;
-
-private:
-    static void install(int signal_number, void (*handler)(int), struct sigaction& previous)
-    {
-        struct sigaction action {};
-        action.sa_handler = handler;
-        sigemptyset(&action.sa_mask);
-        // No SA_RESTART: an interrupted read returns and is read again, so
-        // a signal is never taken for a key press.
-        sigaction(signal_number, &action, &previous);
-    }
-
-    struct sigaction m_previous_stop {};
-    struct sigaction m_previous[std::size(k_ending_signals)]{};
-};
-
-// The terminal without echo or line editing for the length of one wait,
-// with the signal handlers that put it back; taken before the prompt shows,
-// so that no key pressed after it is echoed or held for a whole line.
+// The terminal without echo or line editing for the length of one wait;
+// taken before the prompt shows, so that no key pressed after it is echoed
+// or held for a whole line.
 class KeyWait {
 public:
-    KeyWait()
+    explicit KeyWait(KeyGrammar::Encoding encoding) : m_encoding(encoding)
     {
-        if (tcgetattr(STDIN_FILENO, &g_saved_mode) != 0) return;
-        g_pause_mode = g_saved_mode;
-        g_pause_mode.c_lflag &= ~static_cast<tcflag_t>(ICANON | ECHO);
-        g_pause_mode.c_cc[VMIN] = 1;
-        g_pause_mode.c_cc[VTIME] = 0;
-        m_signals.emplace();
-        m_active = tcsetattr(STDIN_FILENO, TCSANOW, &g_pause_mode) == 0;
+        termios saved;
+        if (tcgetattr(STDIN_FILENO, &saved) != 0) return;
+        termios pause_mode = saved;
+        pause_mode.c_lflag &= ~static_cast<tcflag_t>(ICANON | ECHO);
+        pause_mode.c_cc[VMIN] = 1;
+        pause_mode.c_cc[VTIME] = 0;
+        m_saved = saved;
+        terminal_signals::pause_begins(saved, pause_mode);
+        m_active = tcsetattr(STDIN_FILENO, TCSANOW, &pause_mode) == 0;
+        if (!m_active) terminal_signals::pause_ends();
     }
     ~KeyWait()
     {
-        if (m_active) tcsetattr(STDIN_FILENO, TCSANOW, &g_saved_mode);
+        if (!m_active) return;
+        tcsetattr(STDIN_FILENO, TCSANOW, &m_saved);
+        terminal_signals::pause_ends();
     }
     KeyWait(const KeyWait&) = delete;
     KeyWait& operator=(const KeyWait&) = delete;
 
-    // Reads one key, then drops the rest of what that key sent (an arrow
-    // key or an input method sends several bytes, which must not become the
-    // next menu choice).
+    // Takes one key, all the bytes it sends and nothing after them: what
+    // is typed next stays for the menu.
     void read_key()
     {
         if (!m_active) return;
-        unsigned char key[64];
-        for (;;) {
-            const ssize_t got = read(STDIN_FILENO, key, sizeof key);
-            if (got >= 0 || errno != EINTR) break;
-        }
-        // The rest of a key's sequence arrives within milliseconds, even
-        // over a remote connection; a bounded number of rounds keeps a held
-        // key from keeping the pause here.
-        pollfd input{STDIN_FILENO, POLLIN, 0};
-        for (int round = 0; round < 64 && poll(&input, 1, 30) > 0 && (input.revents & POLLIN); ++round) {
-            if (read(STDIN_FILENO, key, sizeof key) <= 0) break;
+        KeyGrammar grammar(m_encoding);
+        unsigned char byte = 0;
+        if (!read_byte(byte, -1)) return;
+        while (!grammar.complete_after(byte) && read_byte(byte, k_rest_of_key_ms)) {
         }
     }
 
 private:
-    std::optional<PauseSignals> m_signals;
+    KeyGrammar::Encoding m_encoding;
+    termios m_saved{};
     bool m_active = false;
 };
 
@@ -146,13 +93,27 @@ class PosixConsole final : public menu::Console {
 public:
     PosixConsole(std::istream& in, std::ostream& out, std::string pause_prompt, bool interactive, bool escapes)
         : m_in(in), m_out(out), m_pause_prompt(std::move(pause_prompt)), m_interactive(interactive),
-          m_escapes(escapes)
+          m_escapes(escapes), m_encoding(encoding_of_codeset(nl_langinfo(CODESET)))
     {
+        if (m_interactive) terminal_signals::guard_session();
+    }
+
+    // The program ends: the terminal's own title comes back.
+    ~PosixConsole() override
+    {
+        if (!terminal_signals::title_to_restore()) return;
+        m_out << terminal_signals::k_restore_title;
+        m_out.flush();
     }
 
     void set_title() override
     {
-        if (m_escapes) m_out << "\x1b]0;" << menu::k_program_name << '\a';
+        if (!m_escapes) return;
+        if (!terminal_signals::title_to_restore()) {
+            m_out << terminal_signals::k_save_title;
+            terminal_signals::title_saved();
+        }
+        m_out << "\x1b]0;" << menu::k_program_name << '\a';
     }
 
     void clear_screen() override
@@ -167,7 +128,7 @@ public:
         // Piped input is never consumed by a pause, and neither a pipe nor
         // the end of input can deliver a key press.
         if (m_interactive && !m_in.eof() && !m_in.bad()) {
-            KeyWait wait;
+            KeyWait wait(m_encoding);
             m_out << m_pause_prompt << std::flush;
             wait.read_key();
         } else {
@@ -182,6 +143,7 @@ private:
     std::string m_pause_prompt;
     bool m_interactive;
     bool m_escapes;
+    KeyGrammar::Encoding m_encoding;
 };
 
 } // namespace

@@ -17,6 +17,8 @@ sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "sup
 from console_texts import TEXTS  # noqa: E402
 
 PROGRAM = None
+SAVE_TITLE = b"\x1b[22;0t"
+RESTORE_TITLE = b"\x1b[23;0t"
 TITLE = b"\x1b]0;Quorvane2.0\x07"
 CLEAR = b"\x1b[H\x1b[2J\x1b[3J"
 MENU = TEXTS["menu"].encode()
@@ -99,7 +101,7 @@ class TerminalSessions(unittest.TestCase):
     def test_title_and_clear_start_every_pass(self):
         t = self.terminal
         first = self.start_pause()
-        self.assertTrue(first.startswith(TITLE + CLEAR + b"Quorvane2.0\r\n"), first[:80])
+        self.assertTrue(first.startswith(SAVE_TITLE + TITLE + CLEAR + b"Quorvane2.0\r\n"), first[:80])
         t.send(b"x")
         second = t.expect(MENU)
         self.assertTrue(second.startswith(b"\r\n" + TITLE + CLEAR + b"Quorvane2.0\r\n"), second[:80])
@@ -160,6 +162,62 @@ class TerminalSessions(unittest.TestCase):
                 finally:
                     t.close()
 
+    def test_the_terminals_title_comes_back_at_the_end(self):
+        cases = [("the menu left", lambda t: t.send(b"4\n"), 0),
+                 ("Ctrl-C at the menu", lambda t: t.send(b"\x03"), -signal.SIGINT),
+                 ("end of input", lambda t: t.send(b"\x04"), 0)]
+        for name, leave, status in cases:
+            with self.subTest(name):
+                t = Terminal()
+                try:
+                    t.expect(MENU)
+                    leave(t)
+                    self.assertEqual(t.process.wait(timeout=10), status)
+                    rest = t.expect(RESTORE_TITLE)
+                    self.assertEqual(rest.count(RESTORE_TITLE), 1)
+                    self.assertEqual(t.seen.count(SAVE_TITLE), 1)
+                    self.assertTrue(t.quiet_for(0.1))
+                finally:
+                    t.close()
+
+    def test_keys_typed_ahead_of_the_pause_stay_for_the_menu(self):
+        # A key, then 4 and Enter a moment later (or at once, as a paste
+        # does): the pause takes the key, the menu the 4.
+        for delay in (0, 0.01, 0.02):
+            with self.subTest(delay=delay):
+                t = Terminal()
+                try:
+                    self.terminal = t
+                    self.start_pause()
+                    t.send(b"k")
+                    time.sleep(delay)
+                    t.send(b"4\n")
+                    self.assertEqual(t.process.wait(timeout=10), 0)
+                finally:
+                    t.close()
+
+    def test_a_key_in_pieces_ends_one_pause_and_leaves_nothing(self):
+        keys = [("arrow up", [b"\x1b", b"[A"]), ("F5", [b"\x1b[1", b"5~"]),
+                ("Linux console F1", [b"\x1b[", b"[A"]), ("a character of an input method", [b"\xe5", b"\xaf\x86"]),
+                ("a lone Escape", [b"\x1b"])]
+        t = self.terminal
+        t.expect(MENU)
+        for name, pieces in keys:
+            with self.subTest(name):
+                t.send(b"1\n")
+                t.expect(LENGTH)
+                t.send(b"3\n")
+                t.expect(PAUSE)
+                for piece in pieces:
+                    t.send(piece)
+                    time.sleep(0.01)
+                t.expect(MENU)
+                # Nothing of the key was left for the menu read: it waits.
+                self.assertTrue(t.quiet_for(0.3))
+                self.assertIsNone(t.process.poll())
+        t.send(b"4\n")
+        self.assertEqual(t.process.wait(timeout=10), 0)
+
     def test_end_of_input_at_the_length_does_not_wait(self):
         t = self.terminal
         t.expect(MENU)
@@ -168,6 +226,48 @@ class TerminalSessions(unittest.TestCase):
         t.send(b"\x04")  # end of input on an empty line
         self.assertEqual(t.process.wait(timeout=10), 0)
         t.expect(PAUSE + b"\r\n")
+
+
+class IgnoredAndOtherSignals(unittest.TestCase):
+    def test_signals_ignored_at_start_stay_ignored_in_the_pause(self):
+        ignored = [signal.SIGINT, signal.SIGTSTP, signal.SIGHUP, signal.SIGQUIT, signal.SIGTERM]
+        traps = " ".join(str(int(number)) for number in ignored)
+        t = Terminal(command=["sh", "-c", f"trap '' {traps}; exec \"$0\"", PROGRAM])
+        self.addCleanup(t.close)
+        t.expect(MENU)
+        t.send(b"1\n")
+        t.expect(LENGTH)
+        t.send(b"5\n")
+        t.expect(PAUSE)
+        t.send(b"\x03\x1a")  # Ctrl-C and Ctrl-Z from the keyboard
+        for number in ignored:
+            t.process.send_signal(number)
+        self.assertTrue(t.quiet_for(0.3))
+        self.assertIsNone(t.process.poll(), "an ignored signal ended the program")
+        self.assertFalse(t.mode() & termios.ICANON, "the pause was left")
+        t.send(b"k")
+        t.expect(MENU)
+        t.send(b"4\n")
+        self.assertEqual(t.process.wait(timeout=10), 0)
+
+    def test_other_ending_signals_restore_the_terminal_first(self):
+        for number in (signal.SIGUSR1, signal.SIGALRM, signal.SIGPIPE, signal.SIGRTMIN + 3):
+            with self.subTest(signal=number):
+                t = Terminal()
+                try:
+                    original = termios.tcgetattr(t.slave)
+                    t.expect(MENU)
+                    t.send(b"2\n")
+                    t.expect(LENGTH)
+                    t.send(b"5\n")
+                    t.expect(PAUSE)
+                    self.assertFalse(t.mode() & termios.ICANON)
+                    t.process.send_signal(number)
+                    self.assertEqual(t.process.wait(timeout=10), -number)
+                    self.assertEqual(termios.tcgetattr(t.slave), original)
+                    t.expect(RESTORE_TITLE)
+                finally:
+                    t.close()
 
 
 def process_state(pid):
