@@ -2,6 +2,7 @@
 
 #include "app/session.h"
 #include "platform/console.h"
+#include "platform/out_of_memory.h"
 #include "platform/standard_input.h"
 #include "platform/standard_output.h"
 #include "platform/text_encoding.h"
@@ -15,7 +16,10 @@ int run_program(randomness::ByteStream& random_bytes)
 {
     std::ios::sync_with_stdio(false);
     // Only the character type: it tells which encoding the terminal shows.
-    std::setlocale(LC_CTYPE, "");
+    // A locale that cannot be had leaves the C locale; one that cannot be
+    // had for lack of memory ends the program, rather than have it write
+    // the texts in an encoding the terminal does not show.
+    if (std::setlocale(LC_CTYPE, "") == nullptr && platform::memory_is_short()) platform::end_for_lack_of_memory();
 
     // Before the first text is written: nothing secret ever lives elsewhere.
     secure::SecretMemory secrets(k_secret_memory_size);

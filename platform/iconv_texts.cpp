@@ -1,5 +1,8 @@
 #include "platform/iconv_texts.h"
 
+#include "platform/out_of_memory.h"
+
+#include <cerrno>
 #include <iconv.h>
 
 #include <string>
@@ -10,7 +13,12 @@ namespace {
 
 class IconvHandle {
 public:
-    explicit IconvHandle(const char* codeset) : m_handle(iconv_open(codeset, "GBK")) {}
+    explicit IconvHandle(const char* codeset) : m_handle(iconv_open(codeset, "GBK"))
+    {
+        // Lack of memory is not a reason to write GBK to a terminal that
+        // shows another encoding.
+        if (!valid() && (errno == ENOMEM || memory_is_short())) end_for_lack_of_memory();
+    }
     ~IconvHandle()
     {
         if (valid()) iconv_close(m_handle);

@@ -58,7 +58,9 @@ private:
 // the rest of its bytes.
 class ConsoleSink final : public output::Sink {
 public:
-    explicit ConsoleSink(HANDLE handle) : m_handle(handle) {}
+    // Room for a whole buffer's characters, taken at start: a pass never
+    // needs memory.
+    explicit ConsoleSink(HANDLE handle) : m_handle(handle) { m_wide.reserve(output::k_standard_capacity); }
 
     std::size_t deliver(const char* data, std::size_t size) override
     {

@@ -20,14 +20,6 @@ struct sigaction g_previous_stop {};
 constexpr int k_ending_signals[] = {SIGHUP,  SIGINT,  SIGQUIT, SIGTERM, SIGUSR1, SIGUSR2, SIGALRM,
                                     SIGVTALRM, SIGPROF, SIGXCPU, SIGXFSZ, SIGPIPE, SIGIO,   SIGPWR};
 
-void put_terminal_back()
-{
-    if (g_in_pause) tcsetattr(STDIN_FILENO, TCSANOW, &g_saved_mode);
-    if (g_title_saved) {
-        [[maybe_unused]] const ssize_t ignored = write(STDOUT_FILENO, k_restore_title, sizeof k_restore_title - 1);
-    }
-}
-
 void restore_and_end(int signal_number)
 {
     put_terminal_back();
@@ -74,6 +66,14 @@ void install(int signal_number, void (*handler)(int), struct sigaction* previous
 }
 
 } // namespace
+
+void put_terminal_back()
+{
+    if (g_in_pause) tcsetattr(STDIN_FILENO, TCSANOW, &g_saved_mode);
+    if (g_title_saved) {
+        [[maybe_unused]] const ssize_t ignored = write(STDOUT_FILENO, k_restore_title, sizeof k_restore_title - 1);
+    }
+}
 
 void guard_session()
 {

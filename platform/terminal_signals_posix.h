@@ -24,6 +24,10 @@ inline constexpr char k_restore_title[] = "\x1b[23;0t";
 // keep their default action.
 void guard_session();
 
+// Puts back what the session changed on the terminal, from anywhere, a
+// signal handler included: the mode, if a pause holds it, and the title.
+void put_terminal_back();
+
 // The title was saved: it is put back at the end.
 void title_saved();
 

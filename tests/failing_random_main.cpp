@@ -5,6 +5,7 @@
 //             read and refill succeed, a later refill of a long password
 //             fails.
 #include "app/program.h"
+#include "platform/out_of_memory.h"
 #include "platform/process_protection.h"
 #include "platform/standard_descriptors.h"
 #include "randomness/byte_stream.h"
@@ -42,6 +43,7 @@ private:
 int main()
 {
     platform::protect_process();
+    platform::end_for_lack_of_memory_on_failed_allocation();
     platform::hold_standard_descriptors();
     const char* when = std::getenv("QUORVANE_TEST_RANDOM_FAILS");
     const auto system = randomness::make_system_byte_stream();

@@ -247,6 +247,63 @@ class HostileStreams(unittest.TestCase):
         self.assertEqual(rest, menu_screen(gbk))
 
 
+def under_limits(limits, stdin_bytes, locale="C.UTF-8"):
+    """The program run by a shell that first sets the given ulimit options."""
+    environment = {"PATH": os.environ.get("PATH", "/usr/bin:/bin"), "LC_ALL": locale}
+    return subprocess.run(["sh", "-c", limits + ' && exec "$0"', PROGRAM], input=stdin_bytes,
+                          capture_output=True, env=environment, timeout=60)
+
+
+class ResourceLimits(unittest.TestCase):
+    """Little memory or stack: a defined outcome, never an abort or a crash."""
+
+    def setUp(self):
+        if os.environ.get("QUORVANE_SANITIZED"):
+            self.skipTest("the sanitizers' runtime needs far more memory and stack than the program")
+
+    def test_lack_of_memory_at_every_allocation_ends_with_status_3(self):
+        utf8 = texts("utf-8")
+        head = menu_screen(utf8) + utf8["length"] + utf8["caption"]
+        outcomes = set()
+        # From where the loader cannot even map the program to where it
+        # runs whole, in steps small enough to land at each allocation.
+        succeeded = 0
+        limit = 2048
+        while succeeded < 5:
+            self.assertLess(limit, 200_000, "the program never ran whole")
+            result = under_limits(f"ulimit -v {limit}", b"3\n20\n4\n")
+            with self.subTest(limit=limit):
+                self.assertNotIn(b"terminate called", result.stderr)
+                self.assertGreaterEqual(result.returncode, 0, "ended by a signal")
+                if result.returncode == 127:
+                    self.assertIn(b"error while loading shared libraries", result.stderr)
+                    self.assertEqual(result.stdout, b"")
+                elif result.returncode == 3:
+                    self.assertEqual(result.stderr, b"quorvane: out of memory\n")
+                    # What came out is the beginning of the session, in the
+                    # locale's encoding, and nothing follows the failure.
+                    self.assertEqual(result.stdout[:len(head)], head[:len(result.stdout)])
+                    self.assertRegex(result.stdout[len(head):], rb"^[0-9A-Za-z]*$")
+                else:
+                    self.assertEqual(result.returncode, 0, result.stderr)
+                    found, rest = passwords(result.stdout, utf8)
+                    self.assertEqual([len(p) for p in found], [20])
+                    self.assertEqual(rest, menu_screen(utf8))
+            outcomes.add(result.returncode)
+            succeeded = succeeded + 1 if result.returncode == 0 else 0
+            limit += 64
+        self.assertIn(3, outcomes, "no limit made an allocation fail: the sweep tested nothing")
+
+    def test_a_small_stack_is_enough(self):
+        # Twice what a minimal C++ program needs here (16 KiB); where the
+        # stack starts varies from run to run, so several runs.
+        for attempt in range(10):
+            result = under_limits("ulimit -s 32", b"1\n5\n2\n5\n3\n1000\n4\n")
+            self.assertEqual(result.returncode, 0, (attempt, result.stderr))
+            found, _ = passwords(result.stdout, texts("utf-8"))
+            self.assertEqual([len(p) for p in found], [5, 5, 1000])
+
+
 if __name__ == "__main__":
     PROGRAM = os.path.abspath(sys.argv.pop(1))
     FAILING_RANDOM_PROGRAM = os.path.abspath(sys.argv.pop(1))

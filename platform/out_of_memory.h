@@ -1,0 +1,20 @@
+#pragma once
+
+namespace platform {
+
+// Ends the program for lack of memory: the terminal put back as at any
+// other end, "quorvane: out of memory" on standard error, status 3; written
+// without allocating, and nothing else is written after it.
+[[noreturn]] void end_for_lack_of_memory();
+
+// Whether the process is short of memory now: a failure of the C library
+// (a locale, a character conversion) that was in truth a lack of memory
+// reports it as something else, so the program asks before taking the
+// failure at its word.
+bool memory_is_short();
+
+// From now on a failed allocation ends the program that way, rather than
+// throwing std::bad_alloc (whose handling could itself need memory).
+void end_for_lack_of_memory_on_failed_allocation();
+
+} // namespace platform
