@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <csignal>
+#include <fcntl.h>
 #include <iterator>
 #include <unistd.h>
 
@@ -14,6 +15,10 @@ termios g_saved_mode;
 termios g_pause_mode;
 volatile sig_atomic_t g_in_pause = 0;
 volatile sig_atomic_t g_title_saved = 0;
+// The terminal opened anew, non-blocking: an end must not hang on output
+// that the terminal does not take (stopped with Ctrl-S, or full), and the
+// flag of the shared standard output is the caller's.
+int g_terminal = -1;
 bool g_stop_ignored = false;
 struct sigaction g_previous_stop {};
 
@@ -70,13 +75,16 @@ void install(int signal_number, void (*handler)(int), struct sigaction* previous
 void put_terminal_back()
 {
     if (g_in_pause) tcsetattr(STDIN_FILENO, TCSANOW, &g_saved_mode);
-    if (g_title_saved) {
-        [[maybe_unused]] const ssize_t ignored = write(STDOUT_FILENO, k_restore_title, sizeof k_restore_title - 1);
+    if (g_title_saved && g_terminal >= 0) {
+        [[maybe_unused]] const ssize_t ignored = write(g_terminal, k_restore_title, sizeof k_restore_title - 1);
     }
 }
 
 void guard_session()
 {
+    if (const char* terminal = ttyname(STDOUT_FILENO)) {
+        g_terminal = open(terminal, O_WRONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    }
     for (const int signal_number : k_ending_signals) {
         if (!ignored_at_start(signal_number)) install(signal_number, restore_and_end, nullptr);
     }
