@@ -3,7 +3,8 @@ include(GNUInstallDirs)
 
 if(WIN32)
   install(TARGETS quorvane RUNTIME DESTINATION .)
-  install(FILES packaging/README-windows.txt DESTINATION . RENAME README.txt)
+  configure_file(packaging/README-windows.txt ${CMAKE_CURRENT_BINARY_DIR}/packaging/README.txt @ONLY)
+  install(FILES ${CMAKE_CURRENT_BINARY_DIR}/packaging/README.txt DESTINATION .)
   set(CPACK_GENERATOR ZIP)
   set(CPACK_SYSTEM_NAME windows-x64)
   set(CPACK_INCLUDE_TOPLEVEL_DIRECTORY OFF)
@@ -12,13 +13,15 @@ else()
 
   # Debian wants the manual page and the changelog gzipped, without a
   # timestamp in the gzip header.
+  # The manual names the version project() gives.
   set(packaging_out ${CMAKE_CURRENT_BINARY_DIR}/packaging)
+  configure_file(doc/quorvane.1 ${packaging_out}/quorvane.1 @ONLY)
   add_custom_command(
     OUTPUT ${packaging_out}/quorvane.1.gz ${packaging_out}/changelog.gz
     COMMAND ${CMAKE_COMMAND} -E make_directory ${packaging_out}
-    COMMAND gzip -9n -c ${CMAKE_CURRENT_SOURCE_DIR}/doc/quorvane.1 > ${packaging_out}/quorvane.1.gz
+    COMMAND gzip -9n -c ${packaging_out}/quorvane.1 > ${packaging_out}/quorvane.1.gz
     COMMAND gzip -9n -c ${CMAKE_CURRENT_SOURCE_DIR}/packaging/changelog > ${packaging_out}/changelog.gz
-    DEPENDS doc/quorvane.1 packaging/changelog
+    DEPENDS ${packaging_out}/quorvane.1 packaging/changelog
     VERBATIM)
   add_custom_target(quorvane_docs ALL DEPENDS ${packaging_out}/quorvane.1.gz ${packaging_out}/changelog.gz)
   install(FILES ${packaging_out}/quorvane.1.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
