@@ -39,7 +39,7 @@ class DebianPackage(unittest.TestCase):
                                 capture_output=True, text=True, check=True).stdout
         self.assertIn("Package: quorvane\n", fields)
         self.assertIn(f"Version: {VERSION}\n", fields)
-        self.assertIn("libssl3", fields)
+        self.assertIn("libsodium23", fields)
 
     def test_unpacked_program_runs_a_piped_session(self):
         with tempfile.TemporaryDirectory() as root:
