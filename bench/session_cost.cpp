@@ -76,8 +76,9 @@ int main(int argc, char** argv)
         // Each program in turn, the order rotated every round, so that none
         // always follows the same one.
         for (std::size_t k = 0; k < programs.size(); ++k) {
-            if (!run_once(programs[(k + static_cast<std::size_t>(round)) % programs.size()])) {
-                std::fprintf(stderr, "session_cost: a run failed: %s\n", programs[k].name);
+            const Program& program = programs[(k + static_cast<std::size_t>(round)) % programs.size()];
+            if (!run_once(program)) {
+                std::fprintf(stderr, "session_cost: a run failed: %s\n", program.name);
                 return 1;
             }
             std::fflush(stdout);

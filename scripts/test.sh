@@ -21,7 +21,7 @@ esac
 stage() { printf '\n== %s\n' "$*"; }
 
 stage "installing what the native builds and tests need"
-scripts/install-packages.sh cmake make g++ libc6-dev libsodium-dev pkgconf libgtest-dev libbenchmark-dev python3 time \
+scripts/install-packages.sh cmake make g++ libc6-dev libsodium-dev pkgconf libgtest-dev libbenchmark-dev pwgen python3 time \
   dpkg-dev lintian man-db
 
 for preset in "${presets[@]}"; do
