@@ -1,6 +1,7 @@
 #include "composer/batched_route.h"
 
 #include "composer/characters.h"
+#include "composer/letter_batch.h"
 #include "composer/mixed_batch.h"
 
 #include <algorithm>
@@ -33,12 +34,7 @@ void compose_in_batches(Mode mode, int length, randomness::PooledRandom& random,
         case Mode::letters: {
             if (random.available<53>() == 0) random.fill_queue<53>();
             const std::uint32_t attempts = std::min(room, random.available<53>());
-            const std::uint8_t* letters = random.queued<53>();
-#pragma GCC unroll 4
-            for (std::uint32_t i = 0; i < attempts; ++i) {
-                *next = k_characters[k_letters_at + letters[i]];
-                next += letters[i] != 0;
-            }
+            next = write_letters_batch(random.queued<53>(), attempts, next);
             random.consume<53>(attempts);
             break;
         }
