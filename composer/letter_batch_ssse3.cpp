@@ -1,40 +1,19 @@
+#include "composer/byte_pack.h"
 #include "composer/letter_batch.h"
 
 #include <immintrin.h>
-
-#include <array>
 
 namespace composer {
 
 namespace {
 
-// For each byte of 8 flags (bit i: the i-th draw is 0), the byte shuffle
-// that packs the other draws' positions to the front.
-struct PackTables {
-    alignas(16) std::array<std::array<std::uint8_t, 16>, 256> shuffle{};
-};
-
-constexpr PackTables make_pack_tables()
-{
-    PackTables tables;
-    for (unsigned zeros = 0; zeros < 256; ++zeros) {
-        unsigned kept = 0;
-        for (unsigned i = 0; i < 8; ++i) {
-            if (((zeros >> i) & 1) == 0) tables.shuffle[zeros][kept++] = static_cast<std::uint8_t>(i);
-        }
-        for (; kept < 16; ++kept) tables.shuffle[zeros][kept] = 0x80;
-    }
-    return tables;
-}
-
-constexpr PackTables k_pack_tables = make_pack_tables();
-
 // Sixteen attempts at a time with SSSE3: draws become letters with a few
 // byte-wise operations, and each half of eight is packed past its draws of
 // 0 by one shuffle and stored whole, moving on by the letters it holds; no
 // branch on a random value. Against the portable form it took the letters
-// mode from 718 to 815 million characters a second, 1.24 to 1.41 times the
-// kernel's rate, alternated (bench/throughput.py, before and after).
+// mode from 659 to 861 million characters a second, 1.31 to 1.72 times the
+// kernel's rate, alternated in one run (bench/throughput.py, the program
+// built before and after).
 __attribute__((target("ssse3"))) char* write_in_groups(const std::uint8_t* letters, std::uint32_t attempts,
                                                        char* next)
 {
@@ -50,14 +29,14 @@ __attribute__((target("ssse3"))) char* write_in_groups(const std::uint8_t* lette
         const unsigned zeros = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(draws, _mm_setzero_si128())));
         // Each store of 8 stays within the attempts made so far.
         const __m128i low = _mm_shuffle_epi8(
-            chars, _mm_load_si128(reinterpret_cast<const __m128i*>(k_pack_tables.shuffle[zeros & 0xff].data())));
+            chars, _mm_load_si128(reinterpret_cast<const __m128i*>(k_byte_pack.shuffle[zeros & 0xff].data())));
         _mm_storel_epi64(reinterpret_cast<__m128i*>(next), low);
-        next += 8 - __builtin_popcount(zeros & 0xff);
+        next += k_byte_pack.kept[zeros & 0xff];
         const __m128i high = _mm_shuffle_epi8(
             _mm_srli_si128(chars, 8),
-            _mm_load_si128(reinterpret_cast<const __m128i*>(k_pack_tables.shuffle[zeros >> 8].data())));
+            _mm_load_si128(reinterpret_cast<const __m128i*>(k_byte_pack.shuffle[zeros >> 8].data())));
         _mm_storel_epi64(reinterpret_cast<__m128i*>(next), high);
-        next += 8 - __builtin_popcount(zeros >> 8);
+        next += k_byte_pack.kept[zeros >> 8];
     }
     return write_letters_portable(letters + i, attempts - i, next);
 }
