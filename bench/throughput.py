@@ -1,74 +1,145 @@
 #!/usr/bin/python3
-"""Times the built program writing long passwords to /dev/null, beside the
-kernel's random source read by dd and a common tr -dc recipe, in one run.
+"""The program's costs beside its yardsticks, in one run, as medians:
 
-Usage: bench/throughput.py PATH-TO-QUORVANE [--count N] [--pairs P]
+1. a one-pass session (a 16-character password in each mode, in the
+   C.UTF-8 locale) against the minimal C++ program (bench/minimal_program.cpp,
+   built with the same compiler and flags), pwgen -s 16 1, dd and tr -dc:
+   CPU time and peak memory from wait4, taken by bench/session_cost.cpp;
+2. long passwords written to /dev/null against dd reading the kernel's
+   random source, alternated, both pinned to one CPU; and, without a target,
+   piped into cat against what the same pipe carries from /dev/zero;
+3. the peak memory of a long password against a short one.
 
-For each mode, the program and `dd if=/dev/urandom of=/dev/null bs=64k` for
-the same number of bytes run alternately, P pairs; the medians give the
-ratio of the program's characters per second to dd's bytes per second. The
-tr -dc pipeline runs once per mode, on a tenth of the count, as a reference.
+Usage: bench/throughput.py PATH-TO-QUORVANE --driver PATH --minimal PATH
+                           [--count N] [--pairs P] [--rounds R] [--short]
+
+The drivers are built by the release preset (build/release/bench/). The
+exit status is 1 when a target is missed; with --short (a few runs of small
+sizes, which the tests use so that the benchmark keeps working) it is never
+failed by a figure.
 """
 import argparse
 import os
+import shutil
 import statistics
 import subprocess
-import sys
 import time
 
-sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "tests", "support"))
-from peak_memory import peak_memory_kib  # noqa: E402
-
 MODES = {1: ("digits", "0-9"), 2: ("letters", "A-Za-z"), 3: ("mixed", "A-Za-z0-9")}
-TARGETS = {1: 1.0, 2: 1.0, 3: 0.8}
+SESSION = "1\n16\n2\n16\n3\n16\n4\n"
+ENV = {"LC_ALL": "C.UTF-8", "PATH": "/usr/bin:/bin"}
+CPU_RATIO_TARGET = 1.25
+MEMORY_TARGET_KIB = 1024
+RATE_TARGET = 2.0
 
 
-CPU = None
+def cpu_name():
+    with open("/proc/cpuinfo") as info:
+        for line in info:
+            if line.startswith("model name"):
+                return line.split(":", 1)[1].strip()
+    return "unknown"
 
 
-def timed(command, stdin_bytes=None, shell=False):
+def session_costs(driver, rounds, programs):
+    """programs: (name, input, argv) runs, alternated round after round.
+    Returns {name: (median CPU ms, median peak KiB)}."""
+    command = [driver, str(rounds)]
+    for i, (name, stdin, argv) in enumerate(programs):
+        if i:
+            command.append("---")
+        command += [name, stdin] + argv
+    output = subprocess.run(command, capture_output=True, text=True, check=True, env=ENV).stdout
+    runs = {name: ([], []) for name, _, _ in programs}
+    for line in output.splitlines():
+        name, cpu_us, peak_kib = line.split()
+        runs[name][0].append(int(cpu_us) / 1000)
+        runs[name][1].append(int(peak_kib))
+    return {name: (statistics.median(cpu), statistics.median(peak)) for name, (cpu, peak) in runs.items()}
+
+
+def timed(command, stdin_bytes=None, cpu=None):
     start = time.perf_counter()
     subprocess.run(command, input=stdin_bytes, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
-                   check=True, shell=shell, env={"LC_ALL": "C", "PATH": "/usr/bin:/bin"},
-                   preexec_fn=lambda: os.sched_setaffinity(0, {CPU}))
+                   check=True, shell=isinstance(command, str), env=ENV,
+                   preexec_fn=None if cpu is None else lambda: os.sched_setaffinity(0, {cpu}))
     return time.perf_counter() - start
 
 
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("program")
+    parser.add_argument("--driver", required=True, help="bench/session_cost.cpp, built")
+    parser.add_argument("--minimal", required=True, help="bench/minimal_program.cpp, built")
     parser.add_argument("--count", type=int, default=100_000_000)
     parser.add_argument("--pairs", type=int, default=7)
+    parser.add_argument("--rounds", type=int, default=200)
     parser.add_argument("--cpu", type=int, default=min(os.sched_getaffinity(0)))
+    parser.add_argument("--short", action="store_true", help="a few small runs; no figure fails it")
     args = parser.parse_args()
-    global CPU
-    CPU = args.cpu
-    count = args.count
-    blocks = count // 65536
-    dd = ["dd", "if=/dev/urandom", "of=/dev/null", "bs=64k", f"count={blocks}"]
-    dd_bytes = blocks * 65536
-
-    print(f"{count} characters per run, {args.pairs} pairs per mode, medians, on CPU {CPU}")
-    print(f"{'mode':8} {'quorvane M/s':>13} {'dd MB/s':>9} {'ratio':>7} {'target':>7} {'tr -dc M/s':>11}")
+    if args.short:
+        args.count, args.pairs, args.rounds = 1_000_000, 1, 3
+    program = os.path.abspath(args.program)
     failed = False
+
+    print(f"CPU: {cpu_name()}, {os.cpu_count()} cores; medians")
+
+    # 1. One pass in each mode against the yardsticks.
+    programs = [("minimal", "12\n", [os.path.abspath(args.minimal)]),
+                ("quorvane", SESSION, [program]),
+                ("dd", "", ["dd", "if=/dev/urandom", "bs=16", "count=1", "status=none"]),
+                ("tr-dc", "", ["sh", "-c", "tr -dc A-Za-z0-9 </dev/urandom | head -c 16"])]
+    if shutil.which("pwgen"):
+        programs.append(("pwgen", "", ["pwgen", "-s", "16", "1"]))
+    costs = session_costs(os.path.abspath(args.driver), args.rounds, programs)
+    base_cpu, base_peak = costs["minimal"]
+    print(f"\n1. one session, {args.rounds} runs of each, alternated ({SESSION.encode()!r} for quorvane)")
+    print(f"{'program':10} {'CPU ms':>8} {'ratio':>6} {'peak KiB':>9} {'+KiB':>6}")
+    for name, (cpu, peak) in costs.items():
+        print(f"{name:10} {cpu:8.2f} {cpu / base_cpu:6.2f} {peak:9.0f} {peak - base_peak:+6.0f}")
+    cpu, peak = costs["quorvane"]
+    print(f"targets: ratio at most {CPU_RATIO_TARGET}, at most {MEMORY_TARGET_KIB:+d} KiB")
+    failed |= cpu / base_cpu > CPU_RATIO_TARGET or peak - base_peak > MEMORY_TARGET_KIB
+
+    # 2. Long passwords against the kernel's rate.
+    count = args.count
+    blocks = max(1, count // 65536)
+    dd_bytes = blocks * 65536
+    dd = ["dd", "if=/dev/urandom", "of=/dev/null", "bs=64k", f"count={blocks}"]
+    print(f"\n2. {count} characters to /dev/null, {args.pairs} pairs per mode alternated with dd, "
+          f"both on CPU {args.cpu}; tr -dc once on a tenth")
+    print(f"{'mode':8} {'quorvane M/s':>13} {'dd MB/s':>9} {'ratio':>7} {'target':>7} {'tr -dc M/s':>11}")
     for mode, (name, tr_set) in MODES.items():
         script = f"{mode}\n{count}\n4\n".encode()
         ours, kernel = [], []
         for _ in range(args.pairs):
-            ours.append(count / timed([args.program], script))
-            kernel.append(dd_bytes / timed(dd))
+            ours.append(count / timed([program], script, args.cpu))
+            kernel.append(dd_bytes / timed(dd, cpu=args.cpu))
         tr_count = count // 10
-        tr_rate = tr_count / timed(f"tr -dc '{tr_set}' </dev/urandom | head -c {tr_count}", shell=True)
+        tr_rate = tr_count / timed(f"tr -dc '{tr_set}' </dev/urandom | head -c {tr_count}", cpu=args.cpu)
         ratio = statistics.median(ours) / statistics.median(kernel)
-        failed |= ratio < TARGETS[mode]
+        failed |= ratio < RATE_TARGET
         print(f"{name:8} {statistics.median(ours) / 1e6:13.0f} {statistics.median(kernel) / 1e6:9.0f} "
-              f"{ratio:7.2f} {TARGETS[mode]:7.1f} {tr_rate / 1e6:11.1f}")
-    short = peak_memory_kib([args.program], b"3\n10\n4\n")
-    long = peak_memory_kib([args.program], f"3\n{count}\n4\n".encode())
-    print(f"peak memory: {short} KiB for 10 characters, {long} KiB for {count}: "
-          f"{long - short:+d} KiB (target: within 1024)")
-    failed |= long - short > 1024
-    return 1 if failed else 0
+              f"{ratio:7.2f} {RATE_TARGET:7.1f} {tr_rate / 1e6:11.1f}")
+    print(f"piped into cat >/dev/null (no CPU pinned), {args.pairs} pairs per mode, against dd from /dev/zero:")
+    zero = f"dd if=/dev/zero bs=64k count={blocks} status=none | cat >/dev/null"
+    for mode, (name, _) in MODES.items():
+        piped = f"printf '{mode}\\n{count}\\n4\\n' | '{program}' | cat >/dev/null"
+        ours, zeros = [], []
+        for _ in range(args.pairs):
+            ours.append(count / timed(piped))
+            zeros.append(dd_bytes / timed(zero))
+        print(f"{name:8} {statistics.median(ours) / 1e6:13.0f} M/s, the pipe from /dev/zero "
+              f"{statistics.median(zeros) / 1e6:.0f} MB/s: {statistics.median(ours) / statistics.median(zeros):.2f}")
+
+    # 3. Memory stays flat with the length.
+    memory = session_costs(os.path.abspath(args.driver), max(1, args.pairs // 2),
+                           [("short", "3\n10\n4\n", [program]), ("long", f"3\n{count}\n4\n", [program])])
+    short, long = memory["short"][1], memory["long"][1]
+    print(f"\n3. peak memory: {short:.0f} KiB for 10 characters, {long:.0f} KiB for {count}: "
+          f"{long - short:+.0f} KiB (target: within {MEMORY_TARGET_KIB})")
+    failed |= long - short > MEMORY_TARGET_KIB
+    return 1 if failed and not args.short else 0
 
 
 if __name__ == "__main__":

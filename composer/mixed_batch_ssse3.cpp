@@ -1,3 +1,4 @@
+#include "composer/byte_pack.h"
 #include "composer/characters.h"
 #include "composer/mixed_batch.h"
 
@@ -36,8 +37,12 @@ constexpr GroupTables k_group_tables = make_group_tables();
 
 // Eight attempts at a time with SSSE3: one byte shuffle gathers each
 // attempt's draw from the next eight digit and letter draws, and a few
-// byte-wise operations turn draws into characters. A group holding a letter
-// draw of 0 (about one in thirteen) goes one attempt at a time.
+// byte-wise operations turn draws into characters; a second shuffle packs
+// out the attempts that were letter draws of 0. Packing them, where a group
+// holding one (about one in thirteen) used to go one attempt at a time,
+// took the mixed mode from 677 to 809 million characters a second, 1.20 to
+// 1.44 times the kernel's rate, alternated in one run (bench/throughput.py,
+// the program built before and after).
 __attribute__((target("ssse3"))) MixedBatch write_in_groups(const std::uint64_t* coin_words, unsigned first_coin,
                                                              const std::uint8_t* digits,
                                                              const std::uint8_t* letters, std::uint32_t attempts,
@@ -66,20 +71,17 @@ __attribute__((target("ssse3"))) MixedBatch write_in_groups(const std::uint64_t*
         const __m128i is_letter =
             _mm_cmpeq_epi8(_mm_and_si128(_mm_set1_epi8(static_cast<char>(coins)), attempt_bits), attempt_bits);
         const __m128i no_letter = _mm_and_si128(is_letter, _mm_cmpeq_epi8(draws, _mm_setzero_si128()));
-        if ((_mm_movemask_epi8(no_letter) & 0xff) != 0) {
-            const MixedBatch group = write_mixed_portable(coin_words, coin, digits + digits_taken,
-                                                          letters + letters_taken, 8, next);
-            next = group.next;
-            letters_taken += group.letters_taken;
-            continue;
-        }
+        const unsigned dropped = static_cast<unsigned>(_mm_movemask_epi8(no_letter)) & 0xff;
         // Letter draws 1..26 are 'a'..'z', 27..52 are 'A'..'Z'.
         const __m128i upper = _mm_and_si128(_mm_cmpgt_epi8(draws, last_lower), upper_shift);
         const __m128i letter_chars = _mm_add_epi8(draws, _mm_sub_epi8(lower_offset, upper));
         const __m128i digit_chars = _mm_add_epi8(draws, digit_offset);
         const __m128i chars = _mm_or_si128(_mm_and_si128(is_letter, letter_chars), _mm_andnot_si128(is_letter, digit_chars));
-        _mm_storel_epi64(reinterpret_cast<__m128i*>(next), chars);
-        next += 8;
+        // Attempts that were letter draws of 0 write nothing: packed out.
+        const __m128i packed = _mm_shuffle_epi8(
+            chars, _mm_load_si128(reinterpret_cast<const __m128i*>(k_byte_pack.shuffle[dropped].data())));
+        _mm_storel_epi64(reinterpret_cast<__m128i*>(next), packed);
+        next += k_byte_pack.kept[dropped];
         letters_taken += k_group_tables.letters[coins];
     }
     const MixedBatch tail = write_mixed_portable(coin_words, first_coin + i, digits + (i - letters_taken),

@@ -28,6 +28,27 @@ const ConsoleTexts& gbk_texts()
     return texts;
 }
 
+const ConsoleTexts& utf8_texts()
+{
+    static const ConsoleTexts texts{
+        std::string(k_program_name),
+        "更新说明:",
+        "本次更新采取了网友\"wexomiru\"的意见,简化了代码。",
+        "1.纯数字  2.纯英文  3.混合模式  4.退出 请选择：",
+        "请输入密码位数：",
+        "您的密码是：",
+        "请按任意键继续. . .",
+    };
+    return texts;
+}
+
+bool ConsoleTexts::operator==(const ConsoleTexts& other) const
+{
+    return banner == other.banner && update_heading == other.update_heading && update_note == other.update_note &&
+           menu_prompt == other.menu_prompt && length_prompt == other.length_prompt &&
+           result_caption == other.result_caption && pause_prompt == other.pause_prompt;
+}
+
 std::optional<ConsoleTexts>
 ConsoleTexts::converted(const std::function<std::optional<std::string>(const std::string&)>& convert) const
 {

@@ -32,9 +32,16 @@ struct ConsoleTexts {
     // Every text converted, or nothing if any one cannot be.
     std::optional<ConsoleTexts>
     converted(const std::function<std::optional<std::string>(const std::string&)>& convert) const;
+
+    bool operator==(const ConsoleTexts& other) const;
+    bool operator!=(const ConsoleTexts& other) const { return !(*this == other); }
 };
 
 // The texts in GBK, byte for byte.
 const ConsoleTexts& gbk_texts();
+
+// The same texts in UTF-8, exactly as converting gbk_texts() gives them:
+// a UTF-8 terminal, the most common, then needs no conversion at start.
+const ConsoleTexts& utf8_texts();
 
 } // namespace menu

@@ -21,8 +21,8 @@ esac
 stage() { printf '\n== %s\n' "$*"; }
 
 stage "installing what the native builds and tests need"
-scripts/install-packages.sh cmake make g++ libc6-dev libssl-dev libgtest-dev libbenchmark-dev python3 time \
-  dpkg-dev lintian man-db git diffoscope-minimal
+scripts/install-packages.sh cmake make g++ libc6-dev libsodium-dev pkgconf libgtest-dev libbenchmark-dev pwgen python3 \
+  time dpkg-dev lintian man-db git diffoscope-minimal
 
 for preset in "${presets[@]}"; do
   case $preset in

@@ -1,6 +1,7 @@
 #include "composer/batched_route.h"
 #include "composer/characters.h"
 #include "composer/drawing_route.h"
+#include "composer/letter_batch.h"
 #include "composer/mixed_batch.h"
 #include "output/block_output_buffer.h"
 #include "randomness/pooled_random.h"
@@ -223,6 +224,55 @@ TEST(MixedBatch, EveryCompiledFormWritesWhatTheReferenceWrites)
             }
         }
     }
+}
+
+// Each compiled form of the letters batch against the reference route,
+// over draws with many 0s, for counts around the group of sixteen.
+TEST(LetterBatch, EveryCompiledFormWritesWhatTheReferenceWrites)
+{
+    std::uint64_t x = 0x13198a2e03707344ULL;
+    auto next_random = [&x] {
+        x ^= x << 13, x ^= x >> 7, x ^= x << 17;
+        return x;
+    };
+    for (const composer::NamedLetterKernel& kernel : composer::letter_kernels()) {
+        if (!kernel.runs_here) {
+            std::cout << "[ SKIPPED  ] the " << kernel.name << " form: this processor lacks it\n";
+            continue;
+        }
+        for (std::uint32_t attempts : {0u, 1u, 7u, 8u, 15u, 16u, 17u, 31u, 32u, 33u, 1000u}) {
+            // One draw in 6 is 0, so most groups hold one, some several.
+            std::vector<std::uint8_t> letters(attempts + 16);
+            for (auto& letter : letters) {
+                letter = static_cast<std::uint8_t>(next_random() % 6 == 0 ? 0 : next_random() % 53);
+            }
+            std::string written(attempts + 16, '\x7f');
+            written.resize(static_cast<std::size_t>(kernel.write(letters.data(), attempts, written.data()) -
+                                                    written.data()));
+
+            const std::vector<std::uint32_t> draws(letters.begin(), letters.begin() + attempts);
+            ScriptedRandom random(draws);
+            std::stringbuf reference;
+            composer::compose_drawing_each(Mode::letters, static_cast<int>(written.size()), random, reference);
+            ASSERT_EQ(written, reference.str()) << kernel.name << " " << attempts;
+            // The reference stops at its last letter: only 0s may remain.
+            EXPECT_TRUE(std::all_of(draws.begin() + static_cast<long>(random.bounds.size()), draws.end(),
+                                    [](std::uint32_t draw) { return draw == 0; }))
+                << kernel.name << " " << attempts;
+        }
+    }
+}
+
+TEST(LetterBatch, ProgramUsesTheFastestFormThisProcessorRuns)
+{
+    const std::vector<composer::NamedLetterKernel> kernels = composer::letter_kernels();
+    ASSERT_FALSE(kernels.empty());
+    EXPECT_TRUE(kernels.front().runs_here);
+#if defined(__x86_64__)
+    if (__builtin_cpu_supports("ssse3")) {
+        EXPECT_STREQ(kernels.front().name, "ssse3");
+    }
+#endif
 }
 
 TEST(MixedBatch, ProgramUsesTheFastestFormThisProcessorRuns)

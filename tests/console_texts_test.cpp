@@ -36,6 +36,31 @@ TEST(ConsoleTexts, ConvertToUtf8AsWritten)
     EXPECT_EQ(utf8->pause_prompt, "请按任意键继续. . .");
 }
 
+// The UTF-8 texts a UTF-8 terminal gets without iconv are iconv's own
+// conversion, and differ from the GBK ones in every text but the banner.
+TEST(ConsoleTexts, HeldUtf8TextsAreTheConversion)
+{
+    const auto converted = platform::convert_texts(menu::gbk_texts(), "UTF-8");
+    ASSERT_TRUE(converted.has_value());
+    EXPECT_TRUE(menu::utf8_texts() == *converted);
+    EXPECT_TRUE(menu::utf8_texts() != menu::gbk_texts());
+}
+
+// Equality looks at every text: a copy that differs in any one is unequal.
+TEST(ConsoleTexts, EqualityComparesEveryText)
+{
+    using Field = std::string menu::ConsoleTexts::*;
+    for (Field field : {&menu::ConsoleTexts::banner, &menu::ConsoleTexts::update_heading,
+                        &menu::ConsoleTexts::update_note, &menu::ConsoleTexts::menu_prompt,
+                        &menu::ConsoleTexts::length_prompt, &menu::ConsoleTexts::result_caption,
+                        &menu::ConsoleTexts::pause_prompt}) {
+        menu::ConsoleTexts changed = menu::utf8_texts();
+        EXPECT_TRUE(changed == menu::utf8_texts());
+        (changed.*field) += "x";
+        EXPECT_FALSE(changed == menu::utf8_texts()) << menu::utf8_texts().*field;
+    }
+}
+
 TEST(ConsoleTexts, ConversionIsAllOrNothing)
 {
     EXPECT_FALSE(platform::convert_texts(menu::gbk_texts(), "ANSI_X3.4-1968").has_value()) << "ASCII lacks the texts";

@@ -39,7 +39,11 @@ class DebianPackage(unittest.TestCase):
                                 capture_output=True, text=True, check=True).stdout
         self.assertIn("Package: quorvane\n", fields)
         self.assertIn(f"Version: {VERSION}\n", fields)
-        self.assertIn("libssl3", fields)
+        # libsodium is linked in: a one-pass session starts faster without
+        # loading it; the C++ runtime stays shared.
+        self.assertIn("libstdc++6", fields)
+        self.assertNotIn("libsodium", fields)
+        self.assertNotIn("libssl", fields)
 
     def test_unpacked_program_runs_a_piped_session(self):
         with tempfile.TemporaryDirectory() as root:

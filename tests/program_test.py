@@ -276,8 +276,11 @@ class ResourceLimits(unittest.TestCase):
                 self.assertNotIn(b"terminate called", result.stderr)
                 self.assertGreaterEqual(result.returncode, 0, "ended by a signal")
                 if result.returncode == 127:
-                    self.assertIn(b"error while loading shared libraries", result.stderr)
+                    # The dynamic loader's own failure, before the program
+                    # runs, and only below every limit where it did run.
+                    self.assertNotIn(b"quorvane:", result.stderr)
                     self.assertEqual(result.stdout, b"")
+                    self.assertEqual(outcomes - {127}, set())
                 elif result.returncode == 3:
                     self.assertEqual(result.stderr, b"quorvane: out of memory\n")
                     # What came out is the beginning of the session, in the

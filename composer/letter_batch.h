@@ -1,0 +1,31 @@
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+namespace composer {
+
+// A batch of letters-mode attempts over queued letter draws, in order: each
+// writes its letter at `next` and moves on unless its draw was 0. The
+// caller guarantees that `attempts` characters fit at `next` and that 16
+// bytes past the last draw are readable. Returns past the last letter.
+using LetterKernel = char* (*)(const std::uint8_t* letters, std::uint32_t attempts, char* next);
+
+// One attempt at a time, without a branch on a random value: compiled for
+// every processor, and the tail of the vectorised form.
+char* write_letters_portable(const std::uint8_t* letters, std::uint32_t attempts, char* next);
+
+// The fastest form compiled for this processor family that this processor
+// runs, chosen once.
+char* write_letters_batch(const std::uint8_t* letters, std::uint32_t attempts, char* next);
+
+// Every form compiled into this build, by name, with whether this processor
+// runs it; the one write_letters_batch uses comes first.
+struct NamedLetterKernel {
+    const char* name;
+    LetterKernel write;
+    bool runs_here;
+};
+std::vector<NamedLetterKernel> letter_kernels();
+
+} // namespace composer

@@ -1,0 +1,16 @@
+#include "composer/characters.h"
+#include "composer/letter_batch.h"
+
+namespace composer {
+
+char* write_letters_portable(const std::uint8_t* letters, std::uint32_t attempts, char* next)
+{
+#pragma GCC unroll 4
+    for (std::uint32_t i = 0; i < attempts; ++i) {
+        *next = k_characters[k_letters_at + letters[i]];
+        next += letters[i] != 0;
+    }
+    return next;
+}
+
+} // namespace composer

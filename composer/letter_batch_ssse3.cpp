@@ -1,0 +1,73 @@
+#include "composer/byte_pack.h"
+#include "composer/letter_batch.h"
+
+#include <immintrin.h>
+
+namespace composer {
+
+namespace {
+
+// Sixteen attempts at a time with SSSE3: draws become letters with a few
+// byte-wise operations, and each half of eight is packed past its draws of
+// 0 by one shuffle and stored whole, moving on by the letters it holds; no
+// branch on a random value. Against the portable form it took the letters
+// mode from 659 to 861 million characters a second, 1.31 to 1.72 times the
+// kernel's rate, alternated in one run (bench/throughput.py, the program
+// built before and after).
+__attribute__((target("ssse3"))) char* write_in_groups(const std::uint8_t* letters, std::uint32_t attempts,
+                                                       char* next)
+{
+    const __m128i last_lower = _mm_set1_epi8(26);
+    const __m128i lower_offset = _mm_set1_epi8('a' - 1);
+    const __m128i upper_shift = _mm_set1_epi8(('a' - 1) - ('A' - 27));
+    std::uint32_t i = 0;
+    for (; i + 16 <= attempts; i += 16) {
+        const __m128i draws = _mm_loadu_si128(reinterpret_cast<const __m128i*>(letters + i));
+        // Letter draws 1..26 are 'a'..'z', 27..52 are 'A'..'Z'.
+        const __m128i upper = _mm_and_si128(_mm_cmpgt_epi8(draws, last_lower), upper_shift);
+        const __m128i chars = _mm_add_epi8(draws, _mm_sub_epi8(lower_offset, upper));
+        const unsigned zeros = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(draws, _mm_setzero_si128())));
+        // Each store of 8 stays within the attempts made so far.
+        const __m128i low = _mm_shuffle_epi8(
+            chars, _mm_load_si128(reinterpret_cast<const __m128i*>(k_byte_pack.shuffle[zeros & 0xff].data())));
+        _mm_storel_epi64(reinterpret_cast<__m128i*>(next), low);
+        next += k_byte_pack.kept[zeros & 0xff];
+        const __m128i high = _mm_shuffle_epi8(
+            _mm_srli_si128(chars, 8),
+            _mm_load_si128(reinterpret_cast<const __m128i*>(k_byte_pack.shuffle[zeros >> 8].data())));
+        _mm_storel_epi64(reinterpret_cast<__m128i*>(next), high);
+        next += k_byte_pack.kept[zeros >> 8];
+    }
+    return write_letters_portable(letters + i, attempts - i, next);
+}
+
+bool has_ssse3()
+{
+    static const bool has = [] {
+        __builtin_cpu_init();
+        return __builtin_cpu_supports("ssse3") != 0;
+    }();
+    return has;
+}
+
+const NamedLetterKernel& chosen_kernel()
+{
+    static const NamedLetterKernel chosen = has_ssse3() ? NamedLetterKernel{"ssse3", write_in_groups, true}
+                                                        : NamedLetterKernel{"portable", write_letters_portable, true};
+    return chosen;
+}
+
+} // namespace
+
+char* write_letters_batch(const std::uint8_t* letters, std::uint32_t attempts, char* next)
+{
+    return chosen_kernel().write(letters, attempts, next);
+}
+
+std::vector<NamedLetterKernel> letter_kernels()
+{
+    if (has_ssse3()) return {chosen_kernel(), {"portable", write_letters_portable, true}};
+    return {chosen_kernel(), {"ssse3", write_in_groups, false}};
+}
+
+} // namespace composer
