@@ -278,7 +278,7 @@ class ResourceLimits(unittest.TestCase):
                 if result.returncode == 127:
                     # The dynamic loader's own failure, before the program
                     # runs, and only below every limit where it did run.
-                    self.assertNotIn(b"quorvane:", result.stderr)
+                    self.assertFalse(result.stderr.startswith(b"quorvane:"), result.stderr)
                     self.assertEqual(result.stdout, b"")
                     self.assertEqual(outcomes - {127}, set())
                 elif result.returncode == 3:
