@@ -12,7 +12,7 @@
 
 namespace app {
 
-int run_program(randomness::ByteStream& random_bytes)
+int run_program(randomness::ByteStream& random_bytes, secure::SecretMemory& secrets)
 {
     std::ios::sync_with_stdio(false);
     // Only the character type: it tells which encoding the terminal shows.
@@ -21,8 +21,6 @@ int run_program(randomness::ByteStream& random_bytes)
     // the texts in an encoding the terminal does not show.
     if (std::setlocale(LC_CTYPE, "") == nullptr && platform::memory_is_short()) platform::end_for_lack_of_memory();
 
-    // Before the first text is written: nothing secret ever lives elsewhere.
-    secure::SecretMemory secrets(k_secret_memory_size);
     char* const storage = reinterpret_cast<char*>(secrets.take(output::k_standard_capacity, k_output_alignment));
 
     const menu::ConsoleTexts texts = platform::texts_for_terminal(menu::gbk_texts());

@@ -1,12 +1,14 @@
 #pragma once
 
 #include "randomness/byte_stream.h"
+#include "secure/secret_memory.h"
 
 namespace app {
 
 // The program over the process's standard streams and console, drawing from
-// the given bytes; returns the exit status. main() hands it the system's
+// the given bytes, its secrets in the given memory (secret_memory_size()
+// bytes, or more); returns the exit status. main() hands it the system's
 // stream, a test build one that fails on request.
-int run_program(randomness::ByteStream& random_bytes);
+int run_program(randomness::ByteStream& random_bytes, secure::SecretMemory& secrets);
 
 } // namespace app

@@ -12,12 +12,15 @@
 
 namespace app {
 
-// The program's secret memory: the output buffer's storage and the pooled
-// random source.
+// The program's secret memory: the system's byte stream (and its key), the
+// output buffer's storage and the pooled random source.
 inline constexpr std::size_t k_output_alignment = 64;
-inline constexpr std::size_t k_secret_memory_size =
-    secure::SecretMemory::room_for(output::k_standard_capacity, k_output_alignment) +
-    secure::SecretMemory::room_for(sizeof(randomness::PooledRandom), alignof(randomness::PooledRandom));
+inline std::size_t secret_memory_size()
+{
+    return randomness::system_byte_stream_room() +
+           secure::SecretMemory::room_for(output::k_standard_capacity, k_output_alignment) +
+           secure::SecretMemory::room_for(sizeof(randomness::PooledRandom), alignof(randomness::PooledRandom));
+}
 
 // The program's own route over the given pieces: the pooled random source
 // over `bytes`, made in `secrets`, composing in batches straight into

@@ -22,7 +22,8 @@ public:
 
 void compose_mode(benchmark::State& state, composer::Mode mode)
 {
-    const auto bytes = randomness::make_system_byte_stream();
+    secure::SecretMemory secrets(4096);
+    randomness::ByteStream* const bytes = &randomness::make_system_byte_stream(secrets);
     randomness::PooledRandom random(*bytes);
     DiscardingSink sink;
     output::BlockOutputBuffer buffer(sink, output::k_standard_capacity);

@@ -100,7 +100,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::ostringstream errors;
     testing_support::RecordingConsole console(out);
     testing_support::DeterministicBytes bytes;
-    secure::SecretMemory secrets(app::k_secret_memory_size);
+    secure::SecretMemory secrets(app::secret_memory_size());
     const menu::ConsoleTexts& texts = menu::gbk_texts();
 
     const int status = app::run_session(in, out, buffer, errors, console, bytes, secrets, texts);

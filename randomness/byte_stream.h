@@ -1,7 +1,8 @@
 #pragma once
 
+#include "secure/secret_memory.h"
+
 #include <cstddef>
-#include <memory>
 
 namespace randomness {
 
@@ -23,7 +24,12 @@ public:
     virtual void read(unsigned char* out, std::size_t size) = 0;
 };
 
-// The operating system's secure source, as this platform reads it best.
-std::unique_ptr<ByteStream> make_system_byte_stream();
+// The operating system's secure source, as this platform reads it best,
+// made in the program's secret memory (it may hold a key); it lives as long
+// as that memory does.
+ByteStream& make_system_byte_stream(secure::SecretMemory& secrets);
+
+// The room make_system_byte_stream() takes in the secret memory.
+std::size_t system_byte_stream_room();
 
 } // namespace randomness

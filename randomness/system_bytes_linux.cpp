@@ -29,9 +29,14 @@ void read_kernel_random(unsigned char* out, std::size_t size)
 
 } // namespace
 
-std::unique_ptr<ByteStream> make_system_byte_stream()
+ByteStream& make_system_byte_stream(secure::SecretMemory& secrets)
 {
-    return std::make_unique<KeystreamByteStream>(read_kernel_random);
+    return secrets.make<KeystreamByteStream>(read_kernel_random);
+}
+
+std::size_t system_byte_stream_room()
+{
+    return secure::SecretMemory::room_for(sizeof(KeystreamByteStream), alignof(KeystreamByteStream));
 }
 
 } // namespace randomness

@@ -41,9 +41,14 @@ public:
 
 } // namespace
 
-std::unique_ptr<ByteStream> make_system_byte_stream()
+ByteStream& make_system_byte_stream(secure::SecretMemory& secrets)
 {
-    return std::make_unique<SystemByteStream>();
+    return secrets.make<SystemByteStream>();
+}
+
+std::size_t system_byte_stream_room()
+{
+    return secure::SecretMemory::room_for(sizeof(SystemByteStream), alignof(SystemByteStream));
 }
 
 } // namespace randomness

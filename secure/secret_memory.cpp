@@ -7,10 +7,9 @@
 
 namespace secure {
 
-SecretMemory::SecretMemory(std::size_t size) : m_pages(map_secret_pages(size)), m_size(size)
+SecretMemory::SecretMemory(std::size_t size) : m_pages(map_secret_pages(size)), m_size(m_pages != nullptr ? size : 0)
 {
-    if (m_pages == nullptr) throw std::bad_alloc();
-    m_locked = lock_pages(m_pages, m_size);
+    if (m_pages != nullptr) m_locked = lock_pages(m_pages, m_size);
 }
 
 SecretMemory::~SecretMemory()
@@ -19,6 +18,7 @@ SecretMemory::~SecretMemory()
         const auto& [object, destroy] = m_made[--m_made_count];
         destroy(object);
     }
+    if (m_pages == nullptr) return;
     wipe(m_pages, m_size);
     unmap_pages(m_pages, m_size, m_locked);
 }

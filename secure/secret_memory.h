@@ -16,11 +16,16 @@ namespace secure {
 // and unmapped.
 class SecretMemory {
 public:
-    // Throws std::bad_alloc when the system has no memory for the mapping.
+    // Maps `size` bytes; see mapped().
     explicit SecretMemory(std::size_t size);
     ~SecretMemory();
     SecretMemory(const SecretMemory&) = delete;
     SecretMemory& operator=(const SecretMemory&) = delete;
+
+    // False when the system had no memory for the mapping: the program
+    // cannot go on. (Not an exception: under that little memory the
+    // runtime may have none left to throw one with.)
+    bool mapped() const { return m_pages != nullptr; }
 
     // Whether the system agreed to keep the pages in RAM.
     bool locked() const { return m_locked; }

@@ -5,6 +5,7 @@
 //             read and refill succeed, a later refill of a long password
 //             fails.
 #include "app/program.h"
+#include "app/session.h"
 #include "platform/out_of_memory.h"
 #include "platform/process_protection.h"
 #include "platform/standard_descriptors.h"
@@ -46,7 +47,8 @@ int main()
     platform::end_for_lack_of_memory_on_failed_allocation();
     platform::hold_standard_descriptors();
     const char* when = std::getenv("QUORVANE_TEST_RANDOM_FAILS");
-    const auto system = randomness::make_system_byte_stream();
-    FailingByteStream failing(*system, when ? when : "");
-    return app::run_program(failing);
+    secure::SecretMemory secrets(app::secret_memory_size());
+    if (!secrets.mapped()) platform::end_for_lack_of_memory();
+    FailingByteStream failing(randomness::make_system_byte_stream(secrets), when ? when : "");
+    return app::run_program(failing, secrets);
 }

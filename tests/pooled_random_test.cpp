@@ -124,7 +124,8 @@ public:
     std::size_t bytes = 0;
 
 private:
-    std::unique_ptr<randomness::ByteStream> m_system = randomness::make_system_byte_stream();
+    secure::SecretMemory m_secrets{4096};
+    randomness::ByteStream* m_system = &randomness::make_system_byte_stream(m_secrets);
 };
 
 // The bits the draws of one character need, on average.
@@ -188,7 +189,8 @@ TEST(PooledRandom, AMillionCharactersOfEachModeFitTheirDistribution)
     for (char c : digits) mixed_mode[c] = 53.0 / 1050;
     for (char c : letters) mixed_mode[c] = 1.0 / 105;
 
-    const auto bytes = randomness::make_system_byte_stream();
+    secure::SecretMemory secrets(4096);
+    randomness::ByteStream* const bytes = &randomness::make_system_byte_stream(secrets);
     PooledRandom random(*bytes);
     for (auto [mode, distribution] : {std::pair{Mode::digits, digit_mode}, std::pair{Mode::letters, letter_mode},
                                       std::pair{Mode::mixed, mixed_mode}}) {
@@ -204,7 +206,8 @@ TEST(PooledRandom, AMillionCharactersOfEachModeFitTheirDistribution)
 
 TEST(SystemByteStream, ReadsAndPassesNeverRepeatBytes)
 {
-    const auto bytes = randomness::make_system_byte_stream();
+    secure::SecretMemory secrets(4096);
+    randomness::ByteStream* const bytes = &randomness::make_system_byte_stream(secrets);
     bytes->start_pass();
     std::array<unsigned char, 128> first{}, second{}, next_pass{};
     bytes->read(first.data(), first.size());
@@ -224,7 +227,8 @@ TEST(SystemByteStream, ReadsAndPassesNeverRepeatBytes)
 
 TEST(PooledRandom, PassesInTheSameSecondAllDiffer)
 {
-    const auto bytes = randomness::make_system_byte_stream();
+    secure::SecretMemory secrets(4096);
+    randomness::ByteStream* const bytes = &randomness::make_system_byte_stream(secrets);
     PooledRandom random(*bytes);
     std::set<std::string> passwords;
     for (int pass = 0; pass < 200; ++pass) {

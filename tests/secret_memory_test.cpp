@@ -32,6 +32,13 @@ TEST(SecretMemory, HandsOutZeroedAlignedPiecesUntilFull)
     EXPECT_NO_THROW(secrets.take(4096 - 192, 1)) << "what is left is still there";
 }
 
+TEST(SecretMemory, MemoryTheSystemCannotGiveIsReportedNotThrown)
+{
+    secure::SecretMemory secrets(std::size_t{1} << 62);
+    EXPECT_FALSE(secrets.mapped());
+    EXPECT_EQ(secrets.size(), 0u);
+}
+
 TEST(SecretMemory, DestroysWhatItMadeNewestFirst)
 {
     std::vector<std::string> log;

@@ -34,7 +34,7 @@ struct WiredSession {
     std::ostringstream errors;
     RecordingConsole console;
     ScriptedByteStream bytes{k_words};
-    secure::SecretMemory secrets{app::k_secret_memory_size};
+    secure::SecretMemory secrets{app::secret_memory_size()};
 };
 
 std::vector<std::string> passwords_in(const std::string& transcript)
@@ -103,7 +103,7 @@ TEST(Session, OutputMustWriteThroughTheBuffer)
     std::istringstream in("4\n");
     RecordingConsole console(elsewhere);
     ScriptedByteStream bytes(k_words);
-    secure::SecretMemory secrets(app::k_secret_memory_size);
+    secure::SecretMemory secrets(app::secret_memory_size());
     EXPECT_THROW(app::run_session(in, elsewhere, buffer, errors, console, bytes, secrets, k_texts),
                  std::invalid_argument);
 }
