@@ -47,8 +47,11 @@ int main()
     platform::end_for_lack_of_memory_on_failed_allocation();
     platform::hold_standard_descriptors();
     const char* when = std::getenv("QUORVANE_TEST_RANDOM_FAILS");
-    secure::SecretMemory secrets(app::secret_memory_size());
+    // The failing stream in the secret memory too, with room of its own: it
+    // must outlive the pooled source made there after it.
+    secure::SecretMemory secrets(app::secret_memory_size() + 4096);
     if (!secrets.mapped()) platform::end_for_lack_of_memory();
-    FailingByteStream failing(randomness::make_system_byte_stream(secrets), when ? when : "");
+    randomness::ByteStream& system = randomness::make_system_byte_stream(secrets);
+    auto& failing = secrets.make<FailingByteStream>(system, when ? when : "");
     return app::run_program(failing, secrets);
 }

@@ -379,6 +379,8 @@ class ProcessProtection(unittest.TestCase):
 
     @classmethod
     def setUpClass(cls):
+        if os.environ.get("QUORVANE_SANITIZED"):
+            raise unittest.SkipTest("the sanitizers take over mlock (a no-op) and SIGSEGV (a report)")
         cls.folder = tempfile.mkdtemp()
         os.chmod(cls.folder, 0o777)
         # Where nobody can reach it.
