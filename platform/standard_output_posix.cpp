@@ -1,3 +1,4 @@
+#include "platform/descriptor_sink_posix.h"
 #include "platform/standard_output.h"
 
 #include <cerrno>
@@ -6,43 +7,33 @@
 
 namespace platform {
 
-namespace {
+DescriptorSink::DescriptorSink(int fd, WriteCall write_call) : m_fd(fd), m_write(write_call) {}
 
-class DescriptorSink final : public output::Sink {
-public:
-    explicit DescriptorSink(int fd) : m_fd(fd) {}
-
-    std::size_t deliver(const char* data, std::size_t size) override
-    {
-        while (size > 0) {
-            const ssize_t written = ::write(m_fd, data, size);
-            if (written < 0) {
-                if (errno == EINTR) continue;
-                if (errno == EAGAIN || errno == EWOULDBLOCK) {
-                    // Left non-blocking by an earlier program (a terminal's
-                    // descriptors 0 and 1 often share the flag): wait until
-                    // the output takes more. The flag stays the caller's.
-                    pollfd output{m_fd, POLLOUT, 0};
-                    poll(&output, 1, -1);
-                    continue;
-                }
-                throw output::WriteError(std::error_code(errno, std::system_category()));
+std::size_t DescriptorSink::deliver(const char* data, std::size_t size)
+{
+    while (size > 0) {
+        const ssize_t written = m_write(m_fd, data, size);
+        if (written < 0) {
+            if (errno == EINTR) continue;
+            if (errno == EAGAIN || errno == EWOULDBLOCK) {
+                // Left non-blocking by an earlier program (a terminal's
+                // descriptors 0 and 1 often share the flag): wait until the
+                // output takes more. The flag stays the caller's.
+                pollfd output{m_fd, POLLOUT, 0};
+                poll(&output, 1, -1);
+                continue;
             }
-            data += written;
-            size -= static_cast<std::size_t>(written);
+            throw output::WriteError(std::error_code(errno, std::system_category()));
         }
-        return 0;
+        data += written;
+        size -= static_cast<std::size_t>(written);
     }
-
-private:
-    int m_fd;
-};
-
-} // namespace
+    return 0;
+}
 
 std::unique_ptr<output::Sink> make_standard_output_sink()
 {
-    return std::make_unique<DescriptorSink>(STDOUT_FILENO);
+    return std::make_unique<DescriptorSink>(STDOUT_FILENO, ::write);
 }
 
 } // namespace platform

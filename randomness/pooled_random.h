@@ -85,6 +85,9 @@ public:
         return queue<Below>().values.data() + queue<Below>().begin;
     }
     const std::uint64_t* coin_words() const { return m_coins.words.data(); }
+    // The pool's storage, k_pool_size bytes: the tests read it to see that
+    // the end of a pass wipes it.
+    const unsigned char* pool() const { return m_pool.data(); }
     unsigned coin_position() const { return m_coins.begin; }
     template <std::uint32_t Below>
     void consume(unsigned n)

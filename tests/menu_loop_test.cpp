@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <locale>
 #include <sstream>
 
 namespace {
@@ -121,6 +122,24 @@ TEST(MenuLoop, LostOutputStopsDrawingAndFails)
             << "the draw whose character could not be written is the last";
         EXPECT_TRUE(out.exceptions() == std::ios::goodbit) << "the stream's own setting is put back";
     }
+}
+
+// A global locale that groups digits by thousands, as some environments'
+// locales do: it must not change how the menu reads its numbers.
+struct ThousandsGrouping : std::numpunct<char> {
+    char do_thousands_sep() const override { return ','; }
+    std::string do_grouping() const override { return "\3"; }
+};
+
+TEST(MenuLoop, ReadsNumbersTheClassicWayUnderAnyGlobalLocale)
+{
+    const std::locale previous = std::locale::global(std::locale(std::locale::classic(), new ThousandsGrouping));
+    // Made under the grouping locale, which the stream takes as its own.
+    Session session("1\n1,234\n4\n", {5});
+    std::locale::global(previous);
+    EXPECT_EQ(session.run(), 0);
+    // "1,234" is the length 1, then a line without a number, which leaves.
+    EXPECT_EQ(session.out.str(), k_menu + "<start>L?P:5\n<end><pause>" + k_leave);
 }
 
 // Gives `input`, then fails as a read from a directory does.

@@ -260,6 +260,7 @@ TEST(PooledRandom, EndPassWipesEveryQueue)
     output::BlockOutputBuffer buffer(sink, 4096);
     for (Mode mode : {Mode::digits, Mode::letters, Mode::mixed}) composer::compose_in_batches(mode, 5000, random, buffer);
     ASSERT_GT(random.available<10>() + random.available<53>() + random.available<2>(), 0u);
+    ASSERT_FALSE(all_zero(random.pool(), PooledRandom::k_pool_size));
 
     random.end_pass();
     EXPECT_EQ(random.available<2>(), 0u);
@@ -270,6 +271,7 @@ TEST(PooledRandom, EndPassWipesEveryQueue)
     EXPECT_TRUE(all_zero(reinterpret_cast<const std::uint8_t*>(random.coin_words()),
                          PooledRandom::k_queue_words * sizeof(std::uint64_t)))
         << "coins left in memory";
+    EXPECT_TRUE(all_zero(random.pool(), PooledRandom::k_pool_size)) << "random bytes left in the pool";
 }
 
 } // namespace

@@ -197,6 +197,40 @@ class PipedSessions(unittest.TestCase):
         process.stderr.close()
 
 
+class BufferEdges(unittest.TestCase):
+    """The output buffer holds 64 KiB: passwords that end on its end, one
+    character either side, and passwords across many of its ends."""
+
+    BUFFER = 64 * 1024
+
+    def test_a_password_ending_at_the_buffers_end(self):
+        gbk = texts("gbk")
+        # Before the first password: the menu, the length prompt, the caption.
+        head = len(menu_screen(gbk) + gbk["length"] + gbk["caption"])
+        for mode in (1, 2, 3):
+            for beside in (-1, 0, 1):
+                length = self.BUFFER - head + beside
+                with self.subTest(mode=mode, length=length):
+                    result = run(f"{mode}\n{length}\n4\n".encode())
+                    self.assertEqual(result.returncode, 0)
+                    found, rest = passwords(result.stdout, gbk)
+                    self.assertEqual([len(p) for p in found], [length])
+                    self.assertTrue(set(found[0]) <= set(ALPHABETS[mode]))
+                    self.assertEqual(rest, menu_screen(gbk))
+
+    def test_passwords_across_many_buffer_ends(self):
+        gbk = texts("gbk")
+        lengths = [5 * self.BUFFER + 17, 1_000_003]
+        script = "".join(f"{mode}\n{length}\n" for mode in (1, 2, 3) for length in lengths) + "4\n"
+        result = run(script.encode())
+        self.assertEqual(result.returncode, 0)
+        found, rest = passwords(result.stdout, gbk)
+        self.assertEqual([len(p) for p in found], lengths * 3)
+        for index, password in enumerate(found):
+            self.assertTrue(set(password) <= set(ALPHABETS[1 + index // 2]), index)
+        self.assertEqual(rest, menu_screen(gbk))
+
+
 class HostileStreams(unittest.TestCase):
     """Standard streams as an earlier program or a careless caller leaves them."""
 

@@ -183,18 +183,30 @@ class TerminalSessions(unittest.TestCase):
     def test_keys_typed_ahead_of_the_pause_stay_for_the_menu(self):
         # A key, then 4 and Enter a moment later (or at once, as a paste
         # does): the pause takes the key, the menu the 4.
-        for delay in (0, 0.01, 0.02):
-            with self.subTest(delay=delay):
+        for delay, after in ((0, b"4\n"), (0.01, b"4\n"), (0.02, b"4\n"), (0, b"\n" * 200 + b"4\n")):
+            with self.subTest(delay=delay, after=after[:4]):
                 t = Terminal()
                 try:
                     self.terminal = t
                     self.start_pause()
                     t.send(b"k")
                     time.sleep(delay)
-                    t.send(b"4\n")
+                    t.send(after)
                     self.assertEqual(t.process.wait(timeout=10), 0)
                 finally:
                     t.close()
+
+    def test_a_key_typed_while_the_password_is_written_ends_the_pause(self):
+        t = self.terminal
+        t.expect(MENU)
+        t.send(b"1\n300000\n")
+        t.expect(LENGTH)
+        t.send(b"k")
+        t.expect(PAUSE)
+        # The key was already there: the pause ends at once.
+        t.expect(MENU, timeout=5)
+        t.send(b"4\n")
+        self.assertEqual(t.process.wait(timeout=10), 0)
 
     def test_a_key_in_pieces_ends_one_pause_and_leaves_nothing(self):
         keys = [("arrow up", [b"\x1b", b"[A"]), ("F5", [b"\x1b[1", b"5~"]),
@@ -226,6 +238,72 @@ class TerminalSessions(unittest.TestCase):
         t.send(b"\x04")  # end of input on an empty line
         self.assertEqual(t.process.wait(timeout=10), 0)
         t.expect(PAUSE + b"\r\n")
+
+
+def memory_holds(pid, needle):
+    """Whether any readable mapping of the process holds needle, read as root through /proc/PID/mem."""
+    with open(f"/proc/{pid}/maps") as maps:
+        regions = [line.split() for line in maps]
+    with open(f"/proc/{pid}/mem", "rb", buffering=0) as memory:
+        for region in regions:
+            start, end = (int(address, 16) for address in region[0].split("-"))
+            if "r" not in region[1] or end - start > 256 << 20 or region[-1] in ("[vvar]", "[vsyscall]"):
+                continue
+            try:
+                memory.seek(start)
+                if needle in memory.read(end - start):
+                    return True
+            except OSError:
+                continue
+    return False
+
+
+class SecretsInMemory(unittest.TestCase):
+    """The password is gone from the program's memory while it is on the
+    screen: read from outside, as root, during the pause."""
+
+    def setUp(self):
+        if os.environ.get("QUORVANE_SANITIZED"):
+            self.skipTest("the sanitizers' shadow memory is too large to read through")
+        if os.geteuid() != 0:
+            self.skipTest("reading another process's memory needs root")
+
+    def test_no_password_in_memory_during_the_pause(self):
+        for mode in (b"1", b"2", b"3"):
+            with self.subTest(mode=mode):
+                t = Terminal()
+                try:
+                    t.expect(MENU)
+                    t.send(mode + b"\n40\n")
+                    shown = t.expect(PAUSE)
+                    password = shown.split(b"\r\n")[-2][-40:]
+                    self.assertRegex(password, rb"^[0-9A-Za-z]{40}$")
+                    # The scan does see what the program holds.
+                    self.assertTrue(memory_holds(t.process.pid, TEXTS["caption"].encode()))
+                    self.assertFalse(memory_holds(t.process.pid, password), "the password is still in memory")
+                    self.assertFalse(memory_holds(t.process.pid, password[:16]), "part of it is still in memory")
+                finally:
+                    t.close()
+
+    def test_the_scan_finds_a_password_still_being_written(self):
+        t = Terminal()
+        self.addCleanup(t.close)
+        t.expect(MENU)
+        t.send(b"1\n2000000000\n")
+        t.expect(TEXTS["caption"].encode())
+        # Stopped in the middle of writing its buffer, the program holds the
+        # digits the terminal took last, unless that write had only just
+        # begun a new buffer: then a few more tries.
+        for _ in range(5):
+            time.sleep(0.1)
+            t.process.send_signal(signal.SIGSTOP)
+            while not t.quiet_for(0.05):
+                t.seen += os.read(t.master, 65536)
+            found = memory_holds(t.process.pid, t.seen[-32:])
+            t.process.send_signal(signal.SIGCONT)
+            if found:
+                break
+        self.assertTrue(found, "the scan does not see a password in memory")
 
 
 class IgnoredAndOtherSignals(unittest.TestCase):
