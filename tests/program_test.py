@@ -205,8 +205,9 @@ class BufferEdges(unittest.TestCase):
 
     def test_a_password_ending_at_the_buffers_end(self):
         gbk = texts("gbk")
-        # Before the first password: the menu, the length prompt, the caption.
-        head = len(menu_screen(gbk) + gbk["length"] + gbk["caption"])
+        # The length prompt is flushed before the length is read: the buffer
+        # then starts with the caption.
+        head = len(gbk["caption"])
         for mode in (1, 2, 3):
             for beside in (-1, 0, 1):
                 length = self.BUFFER - head + beside
