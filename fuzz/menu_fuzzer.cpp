@@ -1,31 +1,41 @@
 // libFuzzer target: whole sessions of the program's own wiring (the pooled
 // random source composing in batches into the output buffer) from arbitrary
 // input, with a recording console, a deterministic byte stream, and an
-// output that fails as a full disk does past a few MiB (so that
-// out-of-range lengths do not stall the fuzzer). On every input it checks,
-// against its own model of how the numbers are read:
+// output that fails as a full disk does past 64 KiB (so that out-of-range
+// lengths cost little). The first byte of an input sets the output
+// buffer's capacity, 1 to 64 bytes, so that the texts and the passwords
+// cross its edges all the time; the rest is what the session reads. On
+// every input it checks, against its own model of how the numbers are read:
 //   - the session ends, with status 0, or 1 where the output limit was hit;
 //   - every pass starts with the title, the clear and one banner;
 //   - each password has the length the reads gave and its mode's alphabet;
+//   - each password is the start of what drawing each value in turn writes
+//     in its mode, as the byte stream starts over every pass;
 //   - nothing follows the last menu prompt.
 #include "app/session.h"
 #include "composer/characters.h"
+#include "composer/drawing_route.h"
 #include "menu/console_texts.h"
 #include "output/block_output_buffer.h"
+#include "randomness/pooled_random.h"
+#include "secure/secret_memory.h"
 #include "test_doubles.h"
 
+#include <array>
 #include <climits>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <iostream>
+#include <memory>
 #include <sstream>
 #include <string>
 
 namespace {
 
-constexpr std::size_t k_output_limit = 4 << 20;
-constexpr std::size_t k_buffer_capacity = 64 * 1024;
+// Past any useful length: a longer password only costs time.
+constexpr std::size_t k_output_limit = 64 * 1024;
+constexpr std::size_t k_most_capacity = 64;
 
 [[noreturn]] void fail(const char* what)
 {
@@ -88,32 +98,87 @@ private:
     bool m_ended = false;
 };
 
+// The secret memory for the sessions. run_session() makes its pooled random
+// source in the memory it is given, and that memory only ever grows, so
+// each session needs room of its own; mapping and locking a new one for
+// every input cost more than the session. One mapping serves as many
+// sessions as it remembers objects for, each in room no earlier session
+// touched, so nothing of one input reaches the next; then a new one is
+// mapped. The byte stream outlives them all: the sources destroyed with a
+// mapping end their pass on it.
+class SessionMemory {
+public:
+    static constexpr std::size_t k_sessions = 8;
+
+    randomness::ByteStream& bytes() { return m_bytes; }
+
+    secure::SecretMemory& next()
+    {
+        if (m_memory == nullptr || m_sessions == k_sessions) {
+            m_memory.reset();
+            m_memory = std::make_unique<secure::SecretMemory>(
+                k_sessions * secure::SecretMemory::room_for(sizeof(randomness::PooledRandom),
+                                                            alignof(randomness::PooledRandom)));
+            if (!m_memory->mapped()) fail("no secret memory");
+            m_sessions = 0;
+        }
+        ++m_sessions;
+        return *m_memory;
+    }
+
+private:
+    testing_support::DeterministicBytes m_bytes;
+    std::unique_ptr<secure::SecretMemory> m_memory;
+    std::size_t m_sessions = 0;
+};
+
+// What drawing each value in turn writes in each mode over a byte stream
+// started afresh, as far as the output limit: every pass starts its stream
+// over, so every password of a mode is the start of its mode's.
+std::array<std::string, 3> drawn_in_each_mode()
+{
+    std::array<std::string, 3> drawn;
+    testing_support::DeterministicBytes bytes;
+    const auto random = std::make_unique<randomness::PooledRandom>(bytes);
+    for (int choice = 1; choice <= 3; ++choice) {
+        std::stringbuf out;
+        random->start_pass();
+        composer::compose_drawing_each(*composer::mode_for_choice(choice), static_cast<int>(k_output_limit), *random,
+                                       out);
+        random->end_pass();
+        drawn[choice - 1] = out.str();
+    }
+    return drawn;
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
-    const std::string input(reinterpret_cast<const char*>(data), size);
+    static SessionMemory memory;
+    static const std::array<std::string, 3> drawn = drawn_in_each_mode();
+    static const menu::ConsoleTexts& texts = menu::gbk_texts();
+    static const std::string screen = "<title><clear>" + texts.banner + "\n" + texts.update_heading + "\n" +
+                                      texts.update_note + "\n\n" + texts.menu_prompt;
+    static const std::string asks = texts.length_prompt + texts.result_caption;
+    static const std::string digits(composer::k_digits), letters(composer::k_letters);
+    static const std::string mixed = digits + letters;
+
+    const std::size_t capacity = size > 0 ? 1 + data[0] % k_most_capacity : k_most_capacity;
+    const std::string input = size > 0 ? std::string(reinterpret_cast<const char*>(data) + 1, size - 1) : std::string();
     std::istringstream in(input);
     testing_support::StringSink sink(k_output_limit);
-    output::BlockOutputBuffer buffer(sink, k_buffer_capacity);
+    output::BlockOutputBuffer buffer(sink, capacity);
     std::ostream out(&buffer);
     std::ostringstream errors;
     testing_support::RecordingConsole console(out);
-    testing_support::DeterministicBytes bytes;
-    secure::SecretMemory secrets(app::secret_memory_size());
-    const menu::ConsoleTexts& texts = menu::gbk_texts();
 
-    const int status = app::run_session(in, out, buffer, errors, console, bytes, secrets, texts);
+    const int status = app::run_session(in, out, buffer, errors, console, memory.bytes(), memory.next(), texts);
     out.flush();
     const std::string& t = sink.written;
     if (status != 0 && status != 1) fail("status other than 0 or 1");
-    if (status == 1 && t.size() + k_buffer_capacity <= k_output_limit) {
-        fail("write error without reaching the output limit");
-    }
+    if (status == 1 && t.size() + capacity <= k_output_limit) fail("write error without reaching the output limit");
 
-    const std::string screen = "<title><clear>" + texts.banner + "\n" + texts.update_heading + "\n" +
-                               texts.update_note + "\n\n" + texts.menu_prompt;
-    const std::string asks = texts.length_prompt + texts.result_caption;
     ReadModel model(input);
     std::size_t at = 0;
     for (;;) {
@@ -132,11 +197,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         model.read(length);
         if (t.compare(at, asks.size(), asks) != 0) fail("no length prompt and caption");
         at += asks.size();
-        const std::string digits(composer::k_digits), letters(composer::k_letters);
-        const std::string alphabet = choice == 1 ? digits : choice == 2 ? letters : digits + letters;
+        const std::string& alphabet = choice == 1 ? digits : choice == 2 ? letters : mixed;
         const std::size_t end = t.find_first_not_of(alphabet, at);
         const std::size_t written = (end == std::string::npos ? t.size() : end) - at;
         const std::size_t expected = length > 0 ? static_cast<std::size_t>(length) : 0;
+        if (t.compare(at, written, drawn[choice - 1], 0, written) != 0) {
+            fail("password other than drawing each value in turn writes");
+        }
         if (end == std::string::npos || written < expected) {
             if (status == 1 && written < expected) return 0; // cut short by the limit
             fail("password shorter than the length read");
