@@ -28,6 +28,7 @@
 #include <cstring>
 #include <iostream>
 #include <memory>
+#include <new>
 #include <sstream>
 #include <string>
 
@@ -98,38 +99,30 @@ private:
     bool m_ended = false;
 };
 
-// The secret memory for the sessions. run_session() makes its pooled random
-// source in the memory it is given, and that memory only ever grows, so
-// each session needs room of its own; mapping and locking a new one for
-// every input cost more than the session. One mapping serves as many
-// sessions as it remembers objects for, each in room no earlier session
-// touched, so nothing of one input reaches the next; then a new one is
-// mapped. The byte stream outlives them all: the sources destroyed with a
-// mapping end their pass on it.
-class SessionMemory {
+// The pooled random source of one session, made afresh for each input in
+// the same place of a secret memory mapped once: a mapping for each input
+// cost more than the session (its pages are new to the system every time),
+// and a source kept from one input to the next could carry state along.
+class SessionRandom {
 public:
-    static constexpr std::size_t k_sessions = 8;
+    explicit SessionRandom(randomness::ByteStream& bytes) : m_random(*new (place()) randomness::PooledRandom(bytes)) {}
+    ~SessionRandom() { m_random.~PooledRandom(); }
+    SessionRandom(const SessionRandom&) = delete;
+    SessionRandom& operator=(const SessionRandom&) = delete;
 
-    randomness::ByteStream& bytes() { return m_bytes; }
-
-    secure::SecretMemory& next()
-    {
-        if (m_memory == nullptr || m_sessions == k_sessions) {
-            m_memory.reset();
-            m_memory = std::make_unique<secure::SecretMemory>(
-                k_sessions * secure::SecretMemory::room_for(sizeof(randomness::PooledRandom),
-                                                            alignof(randomness::PooledRandom)));
-            if (!m_memory->mapped()) fail("no secret memory");
-            m_sessions = 0;
-        }
-        ++m_sessions;
-        return *m_memory;
-    }
+    randomness::PooledRandom& get() { return m_random; }
 
 private:
-    testing_support::DeterministicBytes m_bytes;
-    std::unique_ptr<secure::SecretMemory> m_memory;
-    std::size_t m_sessions = 0;
+    static void* place()
+    {
+        constexpr std::size_t size = sizeof(randomness::PooledRandom), alignment = alignof(randomness::PooledRandom);
+        static secure::SecretMemory memory(secure::SecretMemory::room_for(size, alignment));
+        if (!memory.mapped()) fail("no secret memory");
+        static void* const taken = memory.take(size, alignment);
+        return taken;
+    }
+
+    randomness::PooledRandom& m_random;
 };
 
 // What drawing each value in turn writes in each mode over a byte stream
@@ -155,12 +148,12 @@ std::array<std::string, 3> drawn_in_each_mode()
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
-    static SessionMemory memory;
     static const std::array<std::string, 3> drawn = drawn_in_each_mode();
     static const menu::ConsoleTexts& texts = menu::gbk_texts();
     static const std::string screen = "<title><clear>" + texts.banner + "\n" + texts.update_heading + "\n" +
                                       texts.update_note + "\n\n" + texts.menu_prompt;
     static const std::string asks = texts.length_prompt + texts.result_caption;
+    static const std::string after = "\n<pause>";
     static const std::string digits(composer::k_digits), letters(composer::k_letters);
     static const std::string mixed = digits + letters;
 
@@ -172,19 +165,32 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::ostream out(&buffer);
     std::ostringstream errors;
     testing_support::RecordingConsole console(out);
+    testing_support::DeterministicBytes bytes;
+    SessionRandom random(bytes);
 
-    const int status = app::run_session(in, out, buffer, errors, console, memory.bytes(), memory.next(), texts);
+    const int status = app::run_session(in, out, buffer, errors, console, random.get(), texts);
     out.flush();
     const std::string& t = sink.written;
     if (status != 0 && status != 1) fail("status other than 0 or 1");
     if (status == 1 && t.size() + capacity <= k_output_limit) fail("write error without reaching the output limit");
 
-    ReadModel model(input);
+    // Where the output limit was hit, the transcript may end anywhere, even
+    // in the middle of a text or just after a password: only there may what
+    // is expected next be missing, and only its end.
     std::size_t at = 0;
+    enum class Next { follows, cut_short, differs };
+    const auto next_is = [&](const std::string& text) {
+        if (t.compare(at, text.size(), text) == 0) return Next::follows;
+        const std::size_t left = t.size() - at;
+        if (status == 1 && left < text.size() && t.compare(at, left, text, 0, left) == 0) return Next::cut_short;
+        return Next::differs;
+    };
+    ReadModel model(input);
     for (;;) {
-        if (t.compare(at, screen.size(), screen) != 0) {
-            if (status == 1) return 0; // cut short by the limit
-            fail("a pass does not start with title, clear and banner");
+        switch (next_is(screen)) {
+        case Next::follows: break;
+        case Next::cut_short: return 0;
+        case Next::differs: fail("a pass does not start with title, clear and banner");
         }
         at += screen.size();
         int choice = 0;
@@ -195,23 +201,29 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         }
         int length = 0;
         model.read(length);
-        if (t.compare(at, asks.size(), asks) != 0) fail("no length prompt and caption");
+        switch (next_is(asks)) {
+        case Next::follows: break;
+        case Next::cut_short: return 0;
+        case Next::differs: fail("no length prompt and caption");
+        }
         at += asks.size();
         const std::string& alphabet = choice == 1 ? digits : choice == 2 ? letters : mixed;
-        const std::size_t end = t.find_first_not_of(alphabet, at);
-        const std::size_t written = (end == std::string::npos ? t.size() : end) - at;
+        // One scan for the whole run, not a search of the alphabet for each
+        // character. A NUL ends the run as any other character outside it.
+        const std::size_t written = std::strspn(t.c_str() + at, alphabet.c_str());
         const std::size_t expected = length > 0 ? static_cast<std::size_t>(length) : 0;
         if (t.compare(at, written, drawn[choice - 1], 0, written) != 0) {
             fail("password other than drawing each value in turn writes");
         }
-        if (end == std::string::npos || written < expected) {
-            if (status == 1 && written < expected) return 0; // cut short by the limit
-            fail("password shorter than the length read");
-        }
-        if (written != expected) fail("password longer than the length read");
+        if (status == 1 && at + written == t.size() && written <= expected) return 0;
+        if (written < expected) fail("password shorter than the length read");
+        if (written > expected) fail("password longer than the length read");
         at += written;
-        const std::string after = "\n<pause>";
-        if (t.compare(at, after.size(), after) != 0) fail("no end of line and pause after the password");
+        switch (next_is(after)) {
+        case Next::follows: break;
+        case Next::cut_short: return 0;
+        case Next::differs: fail("no end of line and pause after the password");
+        }
         at += after.size();
     }
 }
