@@ -1,10 +1,11 @@
 // libFuzzer target: whole sessions of the program's own wiring (the pooled
 // random source composing in batches into the output buffer) from arbitrary
 // input, with a recording console, a deterministic byte stream, and an
-// output that fails as a full disk does past 64 KiB (so that out-of-range
+// output that fails as a full disk does past a limit (so that out-of-range
 // lengths cost little). The first byte of an input sets the output
 // buffer's capacity, 1 to 64 bytes, so that the texts and the passwords
-// cross its edges all the time; the rest is what the session reads. On
+// cross its edges all the time, and the limit, 1 KiB a byte of it; the
+// rest is what the session reads. On
 // every input it checks, against its own model of how the numbers are read:
 //   - the session ends, with status 0, or 1 where the output limit was hit;
 //   - every pass starts with the title, the clear and one banner;
@@ -34,9 +35,13 @@
 
 namespace {
 
-// Past any useful length: a longer password only costs time.
-constexpr std::size_t k_output_limit = 64 * 1024;
+// The output buffer holds 1 to 64 bytes, and a session may write 1 KiB for
+// each of them: at most about a thousand deliveries, whatever the buffer,
+// and with the largest buffers 64 KiB, enough for the pooled source to
+// refill its whole pool in every mode. More only costs time.
 constexpr std::size_t k_most_capacity = 64;
+constexpr std::size_t k_limit_per_byte = 1024;
+constexpr std::size_t k_most_output = k_most_capacity * k_limit_per_byte;
 
 [[noreturn]] void fail(const char* what)
 {
@@ -136,7 +141,7 @@ std::array<std::string, 3> drawn_in_each_mode()
     for (int choice = 1; choice <= 3; ++choice) {
         std::stringbuf out;
         random->start_pass();
-        composer::compose_drawing_each(*composer::mode_for_choice(choice), static_cast<int>(k_output_limit), *random,
+        composer::compose_drawing_each(*composer::mode_for_choice(choice), static_cast<int>(k_most_output), *random,
                                        out);
         random->end_pass();
         drawn[choice - 1] = out.str();
@@ -160,7 +165,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::size_t capacity = size > 0 ? 1 + data[0] % k_most_capacity : k_most_capacity;
     const std::string input = size > 0 ? std::string(reinterpret_cast<const char*>(data) + 1, size - 1) : std::string();
     std::istringstream in(input);
-    testing_support::StringSink sink(k_output_limit);
+    const std::size_t output_limit = capacity * k_limit_per_byte;
+    // One sink for every input, emptied each time: it keeps its storage, as
+    // a new one's growing to the limit took fresh pages every time.
+    static testing_support::StringSink sink;
+    sink.start_over(output_limit);
     output::BlockOutputBuffer buffer(sink, capacity);
     std::ostream out(&buffer);
     std::ostringstream errors;
@@ -172,7 +181,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     out.flush();
     const std::string& t = sink.written;
     if (status != 0 && status != 1) fail("status other than 0 or 1");
-    if (status == 1 && t.size() + capacity <= k_output_limit) fail("write error without reaching the output limit");
+    if (status == 1 && t.size() + capacity <= output_limit) fail("write error without reaching the output limit");
 
     // Where the output limit was hit, the transcript may end anywhere, even
     // in the middle of a text or just after a password: only there may what
