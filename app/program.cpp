@@ -29,7 +29,8 @@ int run_program(randomness::ByteStream& random_bytes, secure::SecretMemory& secr
     std::ostream out(&buffer);
     std::istream in(&platform::standard_input_buffer());
     const auto console = platform::make_system_console(in, out, texts);
-    return run_session(in, out, buffer, std::cerr, *console, random_bytes, secrets, texts);
+    auto& random = secrets.make<randomness::PooledRandom>(random_bytes);
+    return run_session(in, out, buffer, std::cerr, *console, random, texts);
 }
 
 } // namespace app

@@ -23,12 +23,12 @@ inline std::size_t secret_memory_size()
 }
 
 // The program's own route over the given pieces: the pooled random source
-// over `bytes`, made in `secrets`, composing in batches straight into
-// `buffer`, which `out` must write through; then the menu loop. Returns the
-// exit status. run_program() passes the process's own pieces; the tests
-// pass recording ones.
+// composing in batches straight into `buffer`, which `out` must write
+// through; then the menu loop. Returns the exit status. It takes nothing of
+// its own: run_program() passes the process's own pieces, the pool made in
+// the secret memory; the tests and the fuzzer pass recording ones, and the
+// fuzzer one pool made afresh in the same place for each of its sessions.
 int run_session(std::istream& in, std::ostream& out, output::BlockOutputBuffer& buffer, std::ostream& errors,
-                menu::Console& console, randomness::ByteStream& bytes, secure::SecretMemory& secrets,
-                const menu::ConsoleTexts& texts);
+                menu::Console& console, randomness::PooledRandom& random, const menu::ConsoleTexts& texts);
 
 } // namespace app

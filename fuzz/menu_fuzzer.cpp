@@ -1,31 +1,47 @@
 // libFuzzer target: whole sessions of the program's own wiring (the pooled
 // random source composing in batches into the output buffer) from arbitrary
 // input, with a recording console, a deterministic byte stream, and an
-// output that fails as a full disk does past a few MiB (so that
-// out-of-range lengths do not stall the fuzzer). On every input it checks,
-// against its own model of how the numbers are read:
+// output that fails as a full disk does past a limit (so that out-of-range
+// lengths cost little). The first byte of an input sets the output
+// buffer's capacity, 1 to 64 bytes, so that the texts and the passwords
+// cross its edges all the time, and the limit, 1 KiB a byte of it; the
+// rest is what the session reads. On
+// every input it checks, against its own model of how the numbers are read:
 //   - the session ends, with status 0, or 1 where the output limit was hit;
 //   - every pass starts with the title, the clear and one banner;
 //   - each password has the length the reads gave and its mode's alphabet;
+//   - each password is the start of what drawing each value in turn writes
+//     in its mode, as the byte stream starts over every pass;
 //   - nothing follows the last menu prompt.
 #include "app/session.h"
 #include "composer/characters.h"
+#include "composer/drawing_route.h"
 #include "menu/console_texts.h"
 #include "output/block_output_buffer.h"
+#include "randomness/pooled_random.h"
+#include "secure/secret_memory.h"
 #include "test_doubles.h"
 
+#include <array>
 #include <climits>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <iostream>
+#include <memory>
+#include <new>
 #include <sstream>
 #include <string>
 
 namespace {
 
-constexpr std::size_t k_output_limit = 4 << 20;
-constexpr std::size_t k_buffer_capacity = 64 * 1024;
+// The output buffer holds 1 to 64 bytes, and a session may write 1 KiB for
+// each of them: at most about a thousand deliveries, whatever the buffer,
+// and with the largest buffers 64 KiB, enough for the pooled source to
+// refill its whole pool in every mode. More only costs time.
+constexpr std::size_t k_most_capacity = 64;
+constexpr std::size_t k_limit_per_byte = 1024;
+constexpr std::size_t k_most_output = k_most_capacity * k_limit_per_byte;
 
 [[noreturn]] void fail(const char* what)
 {
@@ -88,38 +104,102 @@ private:
     bool m_ended = false;
 };
 
+// The pooled random source of one session, made afresh for each input in
+// the same place of a secret memory mapped once: a mapping for each input
+// cost more than the session (its pages are new to the system every time),
+// and a source kept from one input to the next could carry state along.
+class SessionRandom {
+public:
+    explicit SessionRandom(randomness::ByteStream& bytes) : m_random(*new (place()) randomness::PooledRandom(bytes)) {}
+    ~SessionRandom() { m_random.~PooledRandom(); }
+    SessionRandom(const SessionRandom&) = delete;
+    SessionRandom& operator=(const SessionRandom&) = delete;
+
+    randomness::PooledRandom& get() { return m_random; }
+
+private:
+    static void* place()
+    {
+        constexpr std::size_t size = sizeof(randomness::PooledRandom), alignment = alignof(randomness::PooledRandom);
+        static secure::SecretMemory memory(secure::SecretMemory::room_for(size, alignment));
+        if (!memory.mapped()) fail("no secret memory");
+        static void* const taken = memory.take(size, alignment);
+        return taken;
+    }
+
+    randomness::PooledRandom& m_random;
+};
+
+// What drawing each value in turn writes in each mode over a byte stream
+// started afresh, as far as the output limit: every pass starts its stream
+// over, so every password of a mode is the start of its mode's.
+std::array<std::string, 3> drawn_in_each_mode()
+{
+    std::array<std::string, 3> drawn;
+    testing_support::DeterministicBytes bytes;
+    const auto random = std::make_unique<randomness::PooledRandom>(bytes);
+    for (int choice = 1; choice <= 3; ++choice) {
+        std::stringbuf out;
+        random->start_pass();
+        composer::compose_drawing_each(*composer::mode_for_choice(choice), static_cast<int>(k_most_output), *random,
+                                       out);
+        random->end_pass();
+        drawn[choice - 1] = out.str();
+    }
+    return drawn;
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
-    const std::string input(reinterpret_cast<const char*>(data), size);
+    static const std::array<std::string, 3> drawn = drawn_in_each_mode();
+    static const menu::ConsoleTexts& texts = menu::gbk_texts();
+    static const std::string screen = "<title><clear>" + texts.banner + "\n" + texts.update_heading + "\n" +
+                                      texts.update_note + "\n\n" + texts.menu_prompt;
+    static const std::string asks = texts.length_prompt + texts.result_caption;
+    static const std::string after = "\n<pause>";
+    static const std::string digits(composer::k_digits), letters(composer::k_letters);
+    static const std::string mixed = digits + letters;
+
+    const std::size_t capacity = size > 0 ? 1 + data[0] % k_most_capacity : k_most_capacity;
+    const std::string input = size > 0 ? std::string(reinterpret_cast<const char*>(data) + 1, size - 1) : std::string();
     std::istringstream in(input);
-    testing_support::StringSink sink(k_output_limit);
-    output::BlockOutputBuffer buffer(sink, k_buffer_capacity);
+    const std::size_t output_limit = capacity * k_limit_per_byte;
+    // One sink for every input, emptied each time: it keeps its storage, as
+    // a new one's growing to the limit took fresh pages every time.
+    static testing_support::StringSink sink;
+    sink.start_over(output_limit);
+    output::BlockOutputBuffer buffer(sink, capacity);
     std::ostream out(&buffer);
     std::ostringstream errors;
     testing_support::RecordingConsole console(out);
     testing_support::DeterministicBytes bytes;
-    secure::SecretMemory secrets(app::secret_memory_size());
-    const menu::ConsoleTexts& texts = menu::gbk_texts();
+    SessionRandom random(bytes);
 
-    const int status = app::run_session(in, out, buffer, errors, console, bytes, secrets, texts);
+    const int status = app::run_session(in, out, buffer, errors, console, random.get(), texts);
     out.flush();
     const std::string& t = sink.written;
     if (status != 0 && status != 1) fail("status other than 0 or 1");
-    if (status == 1 && t.size() + k_buffer_capacity <= k_output_limit) {
-        fail("write error without reaching the output limit");
-    }
+    if (status == 1 && t.size() + capacity <= output_limit) fail("write error without reaching the output limit");
 
-    const std::string screen = "<title><clear>" + texts.banner + "\n" + texts.update_heading + "\n" +
-                               texts.update_note + "\n\n" + texts.menu_prompt;
-    const std::string asks = texts.length_prompt + texts.result_caption;
-    ReadModel model(input);
+    // Where the output limit was hit, the transcript may end anywhere, even
+    // in the middle of a text or just after a password: only there may what
+    // is expected next be missing, and only its end.
     std::size_t at = 0;
+    enum class Next { follows, cut_short, differs };
+    const auto next_is = [&](const std::string& text) {
+        if (t.compare(at, text.size(), text) == 0) return Next::follows;
+        const std::size_t left = t.size() - at;
+        if (status == 1 && left < text.size() && t.compare(at, left, text, 0, left) == 0) return Next::cut_short;
+        return Next::differs;
+    };
+    ReadModel model(input);
     for (;;) {
-        if (t.compare(at, screen.size(), screen) != 0) {
-            if (status == 1) return 0; // cut short by the limit
-            fail("a pass does not start with title, clear and banner");
+        switch (next_is(screen)) {
+        case Next::follows: break;
+        case Next::cut_short: return 0;
+        case Next::differs: fail("a pass does not start with title, clear and banner");
         }
         at += screen.size();
         int choice = 0;
@@ -130,21 +210,29 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         }
         int length = 0;
         model.read(length);
-        if (t.compare(at, asks.size(), asks) != 0) fail("no length prompt and caption");
-        at += asks.size();
-        const std::string digits(composer::k_digits), letters(composer::k_letters);
-        const std::string alphabet = choice == 1 ? digits : choice == 2 ? letters : digits + letters;
-        const std::size_t end = t.find_first_not_of(alphabet, at);
-        const std::size_t written = (end == std::string::npos ? t.size() : end) - at;
-        const std::size_t expected = length > 0 ? static_cast<std::size_t>(length) : 0;
-        if (end == std::string::npos || written < expected) {
-            if (status == 1 && written < expected) return 0; // cut short by the limit
-            fail("password shorter than the length read");
+        switch (next_is(asks)) {
+        case Next::follows: break;
+        case Next::cut_short: return 0;
+        case Next::differs: fail("no length prompt and caption");
         }
-        if (written != expected) fail("password longer than the length read");
+        at += asks.size();
+        const std::string& alphabet = choice == 1 ? digits : choice == 2 ? letters : mixed;
+        // One scan for the whole run, not a search of the alphabet for each
+        // character. A NUL ends the run as any other character outside it.
+        const std::size_t written = std::strspn(t.c_str() + at, alphabet.c_str());
+        const std::size_t expected = length > 0 ? static_cast<std::size_t>(length) : 0;
+        if (t.compare(at, written, drawn[choice - 1], 0, written) != 0) {
+            fail("password other than drawing each value in turn writes");
+        }
+        if (status == 1 && at + written == t.size() && written <= expected) return 0;
+        if (written < expected) fail("password shorter than the length read");
+        if (written > expected) fail("password longer than the length read");
         at += written;
-        const std::string after = "\n<pause>";
-        if (t.compare(at, after.size(), after) != 0) fail("no end of line and pause after the password");
+        switch (next_is(after)) {
+        case Next::follows: break;
+        case Next::cut_short: return 0;
+        case Next::differs: fail("no end of line and pause after the password");
+        }
         at += after.size();
     }
 }

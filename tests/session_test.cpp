@@ -25,7 +25,7 @@ struct WiredSession {
     int run(const std::string& input)
     {
         std::istringstream in(input);
-        return app::run_session(in, out, buffer, errors, console, bytes, secrets, k_texts);
+        return app::run_session(in, out, buffer, errors, console, random, k_texts);
     }
 
     StringSink sink;
@@ -35,6 +35,7 @@ struct WiredSession {
     RecordingConsole console;
     ScriptedByteStream bytes{k_words};
     secure::SecretMemory secrets{app::secret_memory_size()};
+    randomness::PooledRandom& random = secrets.make<randomness::PooledRandom>(bytes);
 };
 
 std::vector<std::string> passwords_in(const std::string& transcript)
@@ -104,7 +105,8 @@ TEST(Session, OutputMustWriteThroughTheBuffer)
     RecordingConsole console(elsewhere);
     ScriptedByteStream bytes(k_words);
     secure::SecretMemory secrets(app::secret_memory_size());
-    EXPECT_THROW(app::run_session(in, elsewhere, buffer, errors, console, bytes, secrets, k_texts),
+    auto& random = secrets.make<randomness::PooledRandom>(bytes);
+    EXPECT_THROW(app::run_session(in, elsewhere, buffer, errors, console, random, k_texts),
                  std::invalid_argument);
 }
 

@@ -89,6 +89,16 @@ public:
     explicit StringSink(std::size_t room = std::numeric_limits<std::size_t>::max()) : m_room(room) {}
     std::size_t deliver(const char* data, std::size_t size) override;
 
+    // Empties the recording, keeping its storage, with a new room: one sink
+    // serves the fuzzer's many sessions, which growing a new one for each
+    // made slow.
+    void start_over(std::size_t room)
+    {
+        written.clear();
+        deliveries.clear();
+        m_room = room;
+    }
+
     std::string written;
     // The size of each delivery, in order.
     std::vector<std::size_t> deliveries;
