@@ -31,8 +31,9 @@ from console_texts import ALPHABETS, TEXTS  # noqa: E402
 WINE_RUN = None
 PROGRAM = None
 
-# Wine starts slowly, a new prefix most of all: every wait is generous.
-TIMEOUT = 180
+# Wine starts slowly, a new prefix most of all (20 s and more): every wait
+# is generous.
+TIMEOUT = 90
 ROWS, COLUMNS = 24, 80
 
 # A console password long enough to fill the 64 KiB output buffer and go on
@@ -169,12 +170,11 @@ class ConsoleSessions(unittest.TestCase):
     def test_long_passwords_cross_the_output_buffer(self):
         self.menu()
         for mode in (1, 3):
-            with self.subTest(mode=mode):
-                password = self.password_pass(mode, LONG)
-                self.assertEqual(len(password), LONG)
-                self.assertTrue(set(password) <= set(ALPHABETS[mode]))
-                self.console.send(b"x")
-                self.menu()
+            password = self.password_pass(mode, LONG)
+            self.assertEqual(len(password), LONG, mode)
+            self.assertTrue(set(password) <= set(ALPHABETS[mode]), mode)
+            self.console.send(b"x")
+            self.menu()
         self.console.send(b"4\r")
         self.assertEqual(self.console.wait(), 0)
         self.assertNotIn("\ufffd", self.console.text())
