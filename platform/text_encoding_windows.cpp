@@ -1,4 +1,5 @@
 #include "platform/text_encoding.h"
+#include "platform/gbk_conversion_windows.h"
 #include "platform/windows_console_mode.h"
 
 #include <optional>
@@ -6,9 +7,7 @@
 
 namespace platform {
 
-namespace {
-
-// GBK to UTF-8, which the console output turns into UTF-16 as it writes.
+// The console output turns the UTF-8 into UTF-16 as it writes.
 std::optional<std::string> gbk_to_utf8(const std::string& gbk)
 {
     if (gbk.empty()) return gbk;
@@ -23,8 +22,6 @@ std::optional<std::string> gbk_to_utf8(const std::string& gbk)
     WideCharToMultiByte(CP_UTF8, 0, wide.data(), wide_size, utf8.data(), size, nullptr, nullptr);
     return utf8;
 }
-
-} // namespace
 
 menu::ConsoleTexts texts_for_terminal(const menu::ConsoleTexts& gbk)
 {

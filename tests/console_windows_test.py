@@ -1,0 +1,186 @@
+"""The Windows program under Wine in a pseudo-terminal, where its standard
+output is a console.
+
+Usage: console_windows_test.py WINE-RUN PATH-TO-QUORVANE.EXE
+
+With LANG=C.UTF-8 Wine's console shows code page 437, not 936, so the
+program converts its texts to UTF-8 and writes them with WriteConsoleW.
+Wine's console draws itself on the terminal: UTF-8, each line end as
+CR CR LF, long lines wrapped at the terminal's width, and escape sequences
+around every write (the cursor hidden and shown, lines erased, the window
+title as OSC 0). The checks read the text left once those sequences and the
+CRs are taken out, so they hold whatever Wine puts around it. The pause's
+prompt is the command interpreter's own and its wording is not checked.
+"""
+import fcntl
+import os
+import pty
+import re
+import select
+import signal
+import struct
+import subprocess
+import sys
+import termios
+import time
+import unittest
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "support"))
+from console_texts import ALPHABETS, TEXTS  # noqa: E402
+
+WINE_RUN = None
+PROGRAM = None
+
+# Wine starts slowly, a new prefix most of all (20 s and more): every wait
+# is generous.
+TIMEOUT = 90
+ROWS, COLUMNS = 24, 80
+
+# A console password long enough to fill the 64 KiB output buffer and go on
+# past it; not a multiple of the width, so that its last line is short.
+LONG = 70003
+
+SCREEN = "\n".join([TEXTS["banner"], TEXTS["heading"], TEXTS["note"], "", TEXTS["menu"]])
+ESCAPE = re.compile(r"\x1b\[[0-9;?]*[A-Za-z]|\x1b\][^\x07]*\x07")
+
+
+def readable(raw):
+    """The text a person reads: no escape sequences, no CRs."""
+    return ESCAPE.sub("", raw.decode("utf-8", errors="replace")).replace("\r", "")
+
+
+class WineConsole:
+    """The program under Wine with a pseudo-terminal on all three standard
+    descriptors, read as it writes."""
+
+    def __init__(self):
+        master, slave = pty.openpty()
+        fcntl.ioctl(slave, termios.TIOCSWINSZ, struct.pack("HHHH", ROWS, COLUMNS, 0, 0))
+        environment = {key: value for key, value in os.environ.items()
+                       if key not in ("LC_ALL", "LC_CTYPE", "LC_MESSAGES", "LANGUAGE")}
+        environment["LANG"] = "C.UTF-8"
+        self.process = subprocess.Popen([WINE_RUN, PROGRAM], stdin=slave, stdout=slave, stderr=slave,
+                                        env=environment, start_new_session=True)
+        os.close(slave)
+        self.master = master
+        self.raw = b""
+        self.ended = False
+        # Where the next expectation starts looking, in the readable text.
+        self.position = 0
+
+    def close(self):
+        if self.process.poll() is None:
+            os.killpg(self.process.pid, signal.SIGKILL)
+            self.process.wait()
+        os.close(self.master)
+
+    def _read(self, deadline):
+        ready, _, _ = select.select([self.master], [], [], max(0.0, deadline - time.monotonic()))
+        if not ready:
+            return
+        try:
+            data = os.read(self.master, 65536)
+        except OSError:  # EIO: every process holding the terminal is gone
+            data = b""
+        if data:
+            self.raw += data
+        else:
+            self.ended = True
+
+    def text(self):
+        return readable(self.raw)
+
+    def expect(self, pattern, right_after=False):
+        """Waits for pattern (a regular expression) after the last match, or
+        right after it, and returns its match."""
+        compiled = re.compile(pattern, re.S)
+        find = compiled.match if right_after else compiled.search
+        deadline = time.monotonic() + TIMEOUT
+        while True:
+            match = find(self.text(), self.position)
+            if match:
+                self.position = match.end()
+                return match
+            if self.ended or time.monotonic() > deadline:
+                if self.process.poll() == 125:
+                    raise unittest.SkipTest("Wine cannot start on this machine")
+                raise AssertionError(f"no {pattern[:80]!r} in {self.text()[self.position:][-600:]!r} "
+                                     f"(status {self.process.poll()})")
+            self._read(deadline)
+
+    def send(self, keys):
+        # Wine's console puts the terminal in raw mode only when the program
+        # first reads; keys typed before then go through the terminal's own
+        # line editing (Enter arriving as LF, which Wine does not take for
+        # Enter), so wait for the raw mode. On Linux the master end reads
+        # the terminal's settings.
+        deadline = time.monotonic() + TIMEOUT
+        while termios.tcgetattr(self.master)[3] & termios.ICANON:
+            if self.process.poll() is not None or time.monotonic() > deadline:
+                raise AssertionError(f"the terminal never left line mode (status {self.process.poll()})")
+            time.sleep(0.05)
+        os.write(self.master, keys)
+
+    def wait(self):
+        deadline = time.monotonic() + TIMEOUT
+        while not self.ended and time.monotonic() < deadline:
+            self._read(deadline)
+        return self.process.wait(timeout=TIMEOUT)
+
+
+class ConsoleSessions(unittest.TestCase):
+    def setUp(self):
+        self.console = WineConsole()
+        self.addCleanup(self.console.close)
+
+    def menu(self):
+        return self.console.expect(re.escape(SCREEN))
+
+    def password_pass(self, mode, length):
+        """One pass up to the pause's prompt; returns the password, read
+        across the lines Wine wraps it in."""
+        self.console.send(f"{mode}\r".encode())
+        self.console.expect(re.escape(TEXTS["length"]))
+        self.console.send(f"{length}\r".encode())
+        self.console.expect(re.escape(TEXTS["caption"]))
+        # Exactly `length` characters of the alphabet with only line ends
+        # among them, then the password's own line end and the interpreter's
+        # prompt: a character too many or too few breaks the match.
+        alphabet = "[" + re.escape(ALPHABETS[mode]) + "]"
+        match = self.console.expect(r"((?:\n*" + alphabet + "){" + str(length) + r"})\n+\S", right_after=True)
+        return match.group(1).replace("\n", "")
+
+    def test_texts_password_pause_and_exit(self):
+        self.menu()
+        self.assertIn(b"\x1b]0;Quorvane2.0\x07", self.console.raw, "the title command did not reach the console")
+        self.assertRegex(self.password_pass(1, 12), r"^[0-9]{12}$")
+        # One key, no Enter: the pause takes it. Had the pause not waited,
+        # the key would begin the menu's next line and end the program.
+        self.console.send(b"x")
+        self.menu()
+        self.assertRegex(self.password_pass(3, 5), r"^[0-9A-Za-z]{5}$")
+        self.console.send(b" ")
+        self.menu()
+        self.console.send(b"4\r")
+        self.assertEqual(self.console.wait(), 0)
+        text = self.console.text()
+        self.assertNotIn("\ufffd", text, "bytes that are not UTF-8 reached the terminal")
+        self.assertEqual(text.count(SCREEN), 3)
+
+    def test_long_passwords_cross_the_output_buffer(self):
+        self.menu()
+        for mode in (1, 3):
+            password = self.password_pass(mode, LONG)
+            self.assertEqual(len(password), LONG, mode)
+            self.assertTrue(set(password) <= set(ALPHABETS[mode]), mode)
+            self.console.send(b"x")
+            self.menu()
+        self.console.send(b"4\r")
+        self.assertEqual(self.console.wait(), 0)
+        self.assertNotIn("\ufffd", self.console.text())
+
+
+if __name__ == "__main__":
+    WINE_RUN = os.path.abspath(sys.argv.pop(1))
+    PROGRAM = os.path.abspath(sys.argv.pop(1))
+    unittest.main()
