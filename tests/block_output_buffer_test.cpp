@@ -24,4 +24,32 @@ TEST(OutputBuffer, FlushWipesTheWholeStorage)
     EXPECT_EQ(std::count(begin, end, '\0'), 64) << "password characters left in the buffer";
 }
 
+// A sink that writes all but the last bytes of its first delivery and hands
+// them back, as the Windows console's sink does with a character cut at the
+// buffer's end: they are written with the next delivery, in order.
+class HoldingBackSink : public output::Sink {
+public:
+    std::size_t deliver(const char* data, std::size_t size) override
+    {
+        const std::size_t held = std::min(m_hold, size);
+        m_hold = 0;
+        written.append(data, size - held);
+        return held;
+    }
+    std::string written;
+
+private:
+    std::size_t m_hold = 2;
+};
+
+TEST(OutputBuffer, BytesTheSinkHandsBackComeFirstInTheNextDelivery)
+{
+    HoldingBackSink sink;
+    output::BlockOutputBuffer buffer(sink, 8);
+    const std::string text = "abcdefghijk";
+    buffer.sputn(text.data(), static_cast<std::streamsize>(text.size()));
+    buffer.pubsync();
+    EXPECT_EQ(sink.written, text);
+}
+
 } // namespace
