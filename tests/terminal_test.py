@@ -123,27 +123,6 @@ class TerminalSessions(unittest.TestCase):
         t.send(b"4\n")
         self.assertEqual(t.process.wait(timeout=10), 0)
 
-    def test_keys_that_send_several_bytes_leave_nothing_behind(self):
-        keys = [("arrow up", b"\x1b[A"), ("F5", b"\x1b[15~"), ("F1", b"\x1bOP"), ("Home", b"\x1b[1~"),
-                ("a character of an input method", "密".encode())]
-        t = self.terminal
-        t.expect(MENU)
-        for name, key in keys:
-            with self.subTest(name):
-                t.send(b"1\n")
-                t.expect(LENGTH)
-                t.send(b"3\n")
-                t.expect(PAUSE)
-                t.send(key)
-                # Were any of the key's bytes left, this menu read would
-                # fail and the program would end instead of asking again.
-                t.expect(MENU)
-        t.send(b"1\n")
-        t.expect(LENGTH)
-        t.send(b"3\n")
-        self.assertRegex(t.expect(PAUSE), rb"[0-9]{3}\r\n" + PAUSE)
-        self.assertIsNone(t.process.poll())
-
     def test_signals_during_the_pause_restore_the_terminal(self):
         cases = [("Ctrl-C", signal.SIGINT, lambda t: t.send(b"\x03")),
                  ("SIGTERM", signal.SIGTERM, lambda t: t.process.send_signal(signal.SIGTERM)),
@@ -208,10 +187,14 @@ class TerminalSessions(unittest.TestCase):
         t.send(b"4\n")
         self.assertEqual(t.process.wait(timeout=10), 0)
 
-    def test_a_key_in_pieces_ends_one_pause_and_leaves_nothing(self):
-        keys = [("arrow up", [b"\x1b", b"[A"]), ("F5", [b"\x1b[1", b"5~"]),
-                ("Linux console F1", [b"\x1b[", b"[A"]), ("a character of an input method", [b"\xe5", b"\xaf\x86"]),
-                ("a lone Escape", [b"\x1b"])]
+    def test_keys_whole_or_in_pieces_end_one_pause_and_leave_nothing(self):
+        # Each key as one write, or in pieces 10 ms apart as a remote
+        # connection may deliver it.
+        keys = [("arrow up", [b"\x1b[A"]), ("F5", [b"\x1b[15~"]), ("F1", [b"\x1bOP"]), ("Home", [b"\x1b[1~"]),
+                ("a character of an input method", ["密".encode()]),
+                ("arrow up in pieces", [b"\x1b", b"[A"]), ("F5 in pieces", [b"\x1b[1", b"5~"]),
+                ("Linux console F1 in pieces", [b"\x1b[", b"[A"]),
+                ("a character of an input method in pieces", [b"\xe5", b"\xaf\x86"]), ("a lone Escape", [b"\x1b"])]
         t = self.terminal
         t.expect(MENU)
         for name, pieces in keys:
@@ -223,11 +206,16 @@ class TerminalSessions(unittest.TestCase):
                 for piece in pieces:
                     t.send(piece)
                     time.sleep(0.01)
+                # Were any of the key's bytes left, this menu read would
+                # take them and the program would end instead of waiting.
                 t.expect(MENU)
-                # Nothing of the key was left for the menu read: it waits.
                 self.assertTrue(t.quiet_for(0.3))
                 self.assertIsNone(t.process.poll())
-        t.send(b"4\n")
+        t.send(b"1\n")
+        t.expect(LENGTH)
+        t.send(b"3\n")
+        self.assertRegex(t.expect(PAUSE), rb"[0-9]{3}\r\n" + PAUSE)
+        t.send(b"k4\n")
         self.assertEqual(t.process.wait(timeout=10), 0)
 
     def test_end_of_input_at_the_length_does_not_wait(self):
