@@ -1,5 +1,7 @@
 #pragma once
 
+#include "composer/named_kernel.h"
+
 #include <cstdint>
 #include <vector>
 
@@ -21,11 +23,7 @@ char* write_letters_batch(const std::uint8_t* letters, std::uint32_t attempts, c
 
 // Every form compiled into this build, by name, with whether this processor
 // runs it; the one write_letters_batch uses comes first.
-struct NamedLetterKernel {
-    const char* name;
-    LetterKernel write;
-    bool runs_here;
-};
+using NamedLetterKernel = NamedKernel<LetterKernel>;
 std::vector<NamedLetterKernel> letter_kernels();
 
 } // namespace composer

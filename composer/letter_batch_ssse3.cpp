@@ -1,4 +1,5 @@
 #include "composer/byte_pack.h"
+#include "composer/cpu_features_x86.h"
 #include "composer/letter_batch.h"
 
 #include <immintrin.h>
@@ -41,18 +42,9 @@ __attribute__((target("ssse3"))) char* write_in_groups(const std::uint8_t* lette
     return write_letters_portable(letters + i, attempts - i, next);
 }
 
-bool has_ssse3()
-{
-    static const bool has = [] {
-        __builtin_cpu_init();
-        return __builtin_cpu_supports("ssse3") != 0;
-    }();
-    return has;
-}
-
 const NamedLetterKernel& chosen_kernel()
 {
-    static const NamedLetterKernel chosen = has_ssse3() ? NamedLetterKernel{"ssse3", write_in_groups, true}
+    static const NamedLetterKernel chosen = processor_has_ssse3() ? NamedLetterKernel{"ssse3", write_in_groups, true}
                                                         : NamedLetterKernel{"portable", write_letters_portable, true};
     return chosen;
 }
@@ -66,7 +58,7 @@ char* write_letters_batch(const std::uint8_t* letters, std::uint32_t attempts, c
 
 std::vector<NamedLetterKernel> letter_kernels()
 {
-    if (has_ssse3()) return {chosen_kernel(), {"portable", write_letters_portable, true}};
+    if (processor_has_ssse3()) return {chosen_kernel(), {"portable", write_letters_portable, true}};
     return {chosen_kernel(), {"ssse3", write_in_groups, false}};
 }
 

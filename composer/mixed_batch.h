@@ -1,5 +1,7 @@
 #pragma once
 
+#include "composer/named_kernel.h"
+
 #include <cstdint>
 #include <vector>
 
@@ -33,11 +35,7 @@ MixedBatch write_mixed_batch(const std::uint64_t* coin_words, unsigned first_coi
 
 // Every form compiled into this build, by name, with whether this processor
 // runs it; the one write_mixed_batch uses comes first.
-struct NamedMixedKernel {
-    const char* name;
-    MixedKernel write;
-    bool runs_here;
-};
+using NamedMixedKernel = NamedKernel<MixedKernel>;
 std::vector<NamedMixedKernel> mixed_kernels();
 
 } // namespace composer

@@ -1,5 +1,6 @@
 #include "composer/byte_pack.h"
 #include "composer/characters.h"
+#include "composer/cpu_features_x86.h"
 #include "composer/mixed_batch.h"
 
 #include <immintrin.h>
@@ -91,24 +92,11 @@ __attribute__((target("ssse3"))) MixedBatch write_in_groups(const std::uint64_t*
 
 } // namespace
 
-namespace {
-
-bool has_ssse3()
-{
-    static const bool has = [] {
-        __builtin_cpu_init();
-        return __builtin_cpu_supports("ssse3") != 0;
-    }();
-    return has;
-}
-
-} // namespace
-
 // Chosen once, the first time a batch is written: the processor's features
 // are known by then.
 const NamedMixedKernel& chosen_kernel()
 {
-    static const NamedMixedKernel chosen = has_ssse3() ? NamedMixedKernel{"ssse3", write_in_groups, true}
+    static const NamedMixedKernel chosen = processor_has_ssse3() ? NamedMixedKernel{"ssse3", write_in_groups, true}
                                                        : NamedMixedKernel{"portable", write_mixed_portable, true};
     return chosen;
 }
@@ -121,7 +109,7 @@ MixedBatch write_mixed_batch(const std::uint64_t* coin_words, unsigned first_coi
 
 std::vector<NamedMixedKernel> mixed_kernels()
 {
-    if (has_ssse3()) return {chosen_kernel(), {"portable", write_mixed_portable, true}};
+    if (processor_has_ssse3()) return {chosen_kernel(), {"portable", write_mixed_portable, true}};
     return {chosen_kernel(), {"ssse3", write_in_groups, false}};
 }
 

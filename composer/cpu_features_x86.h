@@ -1,0 +1,17 @@
+#pragma once
+
+namespace composer {
+
+// Whether this x86-64 processor has SSSE3, asked once. Asked when the first
+// batch is written, not during static initialisation, when the processor's
+// features may not be known yet.
+inline bool processor_has_ssse3()
+{
+    static const bool has = [] {
+        __builtin_cpu_init();
+        return __builtin_cpu_supports("ssse3") != 0;
+    }();
+    return has;
+}
+
+} // namespace composer

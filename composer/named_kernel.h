@@ -1,0 +1,14 @@
+#pragma once
+
+namespace composer {
+
+// One compiled form of a batch kernel, by name, with whether this processor
+// runs it: the tests hold every form that runs here to the reference.
+template <class Kernel>
+struct NamedKernel {
+    const char* name;
+    Kernel write;
+    bool runs_here;
+};
+
+} // namespace composer
