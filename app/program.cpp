@@ -12,7 +12,7 @@
 
 namespace app {
 
-int run_program(randomness::ByteStream& random_bytes, secure::SecretMemory& secrets)
+failure::ExitStatus run_program(randomness::ByteStream& random_bytes, secure::SecretMemory& secrets)
 {
     std::ios::sync_with_stdio(false);
     // Only the character type: it tells which encoding the terminal shows.
@@ -25,12 +25,11 @@ int run_program(randomness::ByteStream& random_bytes, secure::SecretMemory& secr
 
     const menu::ConsoleTexts texts = platform::texts_for_terminal(menu::gbk_texts());
     const auto sink = platform::make_standard_output_sink();
-    output::BlockOutputBuffer buffer(*sink, storage, output::k_standard_capacity);
-    std::ostream out(&buffer);
+    output::BlockOutputStream out(*sink, storage, output::k_standard_capacity);
     std::istream in(&platform::standard_input_buffer());
     const auto console = platform::make_system_console(in, out, texts);
     auto& random = secrets.make<randomness::PooledRandom>(random_bytes);
-    return run_session(in, out, buffer, std::cerr, *console, random, texts);
+    return run_session(in, out, std::cerr, *console, random, texts);
 }
 
 } // namespace app

@@ -2,7 +2,9 @@
 
 #include "menu/console.h"
 #include "menu/console_texts.h"
+#include "failure/failure.h"
 #include "output/block_output_buffer.h"
+#include "output/block_output_stream.h"
 #include "randomness/byte_stream.h"
 #include "randomness/pooled_random.h"
 #include "secure/secret_memory.h"
@@ -15,20 +17,22 @@ namespace app {
 // The program's secret memory: the system's byte stream (and its key), the
 // output buffer's storage and the pooled random source.
 inline constexpr std::size_t k_output_alignment = 64;
+inline constexpr std::size_t k_output_room = secure::SecretMemory::room_for(output::k_standard_capacity,
+                                                                          k_output_alignment);
 inline std::size_t secret_memory_size()
 {
-    return randomness::system_byte_stream_room() +
-           secure::SecretMemory::room_for(output::k_standard_capacity, k_output_alignment) +
+    return randomness::system_byte_stream_room() + k_output_room +
            secure::SecretMemory::room_for(sizeof(randomness::PooledRandom), alignof(randomness::PooledRandom));
 }
 
 // The program's own route over the given pieces: the pooled random source
-// composing in batches straight into `buffer`, which `out` must write
-// through; then the menu loop. Returns the exit status. It takes nothing of
+// composing in batches straight into the buffer `out` writes through; then
+// the menu loop. Returns the exit status. It takes nothing of
 // its own: run_program() passes the process's own pieces, the pool made in
 // the secret memory; the tests and the fuzzer pass recording ones, and the
 // fuzzer one pool made afresh in the same place for each of its sessions.
-int run_session(std::istream& in, std::ostream& out, output::BlockOutputBuffer& buffer, std::ostream& errors,
-                menu::Console& console, randomness::PooledRandom& random, const menu::ConsoleTexts& texts);
+failure::ExitStatus run_session(std::istream& in, output::BlockOutputStream& out, std::ostream& errors,
+                                menu::Console& console, randomness::PooledRandom& random,
+                                const menu::ConsoleTexts& texts);
 
 } // namespace app

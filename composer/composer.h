@@ -35,8 +35,8 @@ public:
     virtual void start_pass() = 0;
     virtual void end_pass() = 0;
 
-    // Throws output::WriteError when the output fails, and
-    // randomness::RandomSourceError when the random source does; nothing is
+    // Throws failure::WriteError when the output fails, and
+    // failure::RandomSourceError when the random source does; nothing is
     // drawn after the character that could not be written.
     virtual void write_password(Mode mode, int length) = 0;
 };

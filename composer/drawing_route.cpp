@@ -1,6 +1,7 @@
 #include "composer/drawing_route.h"
 
 #include "composer/characters.h"
+#include "failure/failure.h"
 #include "output/block_output_buffer.h"
 
 #include <string>
@@ -14,7 +15,7 @@ void compose_drawing_each(Mode mode, int length, randomness::RandomSource& rando
 {
     auto put = [&out](char c) {
         if (std::char_traits<char>::eq_int_type(out.sputc(c), std::char_traits<char>::eof())) {
-            throw output::WriteError(std::make_error_code(std::errc::io_error));
+            throw failure::WriteError(std::make_error_code(std::errc::io_error));
         }
     };
     int written = 0;

@@ -11,7 +11,7 @@ namespace composer {
 // One draw at a time from any source into any stream buffer: the draws and
 // their order exactly as the modes define them, written as plainly as they
 // are defined. A stream buffer that refuses a character ends the password
-// with output::WriteError.
+// with failure::WriteError.
 void compose_drawing_each(Mode mode, int length, randomness::RandomSource& random, std::streambuf& out);
 
 // The reference route as a Composer, over any random source and stream.

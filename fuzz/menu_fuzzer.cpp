@@ -17,7 +17,7 @@
 #include "composer/characters.h"
 #include "composer/drawing_route.h"
 #include "menu/console_texts.h"
-#include "output/block_output_buffer.h"
+#include "output/block_output_stream.h"
 #include "randomness/pooled_random.h"
 #include "secure/secret_memory.h"
 #include "test_doubles.h"
@@ -170,14 +170,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // a new one's growing to the limit took fresh pages every time.
     static testing_support::StringSink sink;
     sink.start_over(output_limit);
-    output::BlockOutputBuffer buffer(sink, capacity);
-    std::ostream out(&buffer);
+    output::BlockOutputStream out(sink, capacity);
     std::ostringstream errors;
     testing_support::RecordingConsole console(out);
     testing_support::DeterministicBytes bytes;
     SessionRandom random(bytes);
 
-    const int status = app::run_session(in, out, buffer, errors, console, random.get(), texts);
+    const int status = failure::exit_code(app::run_session(in, out, errors, console, random.get(), texts));
     out.flush();
     const std::string& t = sink.written;
     if (status != 0 && status != 1) fail("status other than 0 or 1");

@@ -1,17 +1,8 @@
 #pragma once
 
 #include <istream>
-#include <system_error>
 
 namespace menu {
-
-// Input that could not be read, for a reason other than its end; what()
-// reads "read error: <reason>". The input's stream buffer throws it, and
-// the stream passes it on.
-class ReadError : public std::system_error {
-public:
-    explicit ReadError(std::error_code reason) : std::system_error(reason, "read error") {}
-};
 
 struct IntegerRead {
     enum class Outcome {

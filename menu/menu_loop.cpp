@@ -1,8 +1,6 @@
 #include "menu/menu_loop.h"
 
 #include "menu/integer_reader.h"
-#include "output/block_output_buffer.h"
-#include "randomness/random_source.h"
 
 #include <locale>
 #include <optional>
@@ -13,7 +11,7 @@ namespace {
 
 // A stream swallows what its buffer throws and only sets badbit, unless
 // badbit is among its exceptions: then the buffer's own exception (a
-// WriteError or a ReadError) goes on, at once, so nothing more is drawn or
+// failure::WriteError or failure::ReadError) goes on, at once, so nothing more is drawn or
 // written after the input or the output failed. Puts the stream's own
 // setting back on the way out.
 class PassErrorsOn {
@@ -66,8 +64,8 @@ bool run_pass(std::istream& in, std::ostream& out, Console& console, composer::C
 
 } // namespace
 
-int run_menu(std::istream& in, std::ostream& out, std::ostream& errors, Console& console,
-             composer::Composer& composer, const ConsoleTexts& texts)
+failure::ExitStatus run_menu(std::istream& in, std::ostream& out, std::ostream& errors, Console& console,
+                             composer::Composer& composer, const ConsoleTexts& texts)
 {
     in.imbue(std::locale::classic());
     PassErrorsOn pass_read_errors_on(in);
@@ -75,22 +73,15 @@ int run_menu(std::istream& in, std::ostream& out, std::ostream& errors, Console&
     try {
         while (run_pass(in, out, console, composer, texts)) {
         }
-        return 0;
-    } catch (const randomness::RandomSourceError& error) {
-        // What was written before the failure still reaches the output.
-        out.exceptions(std::ios::goodbit);
-        out.flush();
-        errors << "quorvane: " << error.what() << std::endl;
-        return 2;
-    } catch (const output::WriteError& error) {
-        errors << "quorvane: " << error.what() << std::endl;
-        return 1;
-    } catch (const ReadError& error) {
-        // What was written before the failure still reaches the output.
-        out.exceptions(std::ios::goodbit);
-        out.flush();
-        errors << "quorvane: " << error.what() << std::endl;
-        return 1;
+        return failure::ExitStatus::success;
+    } catch (const failure::Failure& error) {
+        if (error.output_still_works()) {
+            // What was written before the failure still reaches the output.
+            out.exceptions(std::ios::goodbit);
+            out.flush();
+        }
+        errors << "quorvane: " << error.message() << std::endl;
+        return error.status();
     }
 }
 

@@ -2,18 +2,10 @@
 
 #include <cstddef>
 #include <streambuf>
-#include <system_error>
 #include <utility>
 #include <vector>
 
 namespace output {
-
-// Output that could not be written; what() reads "write error: <reason>".
-// The one way a failed write travels, from the sink to the exit status.
-class WriteError : public std::system_error {
-public:
-    explicit WriteError(std::error_code reason) : std::system_error(reason, "write error") {}
-};
 
 // Where the buffer's blocks go: the platform's standard output, or a test's
 // recording.
@@ -22,7 +14,8 @@ public:
     virtual ~Sink() = default;
 
     // Writes [data, data + size) and returns how many bytes at its end were
-    // kept back, to go out with what follows. Throws WriteError.
+    // kept back, to go out with what follows. Throws
+    // failure::WriteError.
     virtual std::size_t deliver(const char* data, std::size_t size) = 0;
 };
 
@@ -30,7 +23,7 @@ public:
 // or flushed. The composer fills it directly, a run of characters at a
 // time, so the password never leaves this storage on its way out. Each
 // flush wipes the storage, as it held password characters, and so does
-// the destructor. A failed write throws WriteError; nothing stays in the
+// the destructor. A failed write throws failure::WriteError; nothing stays in the
 // buffer to be written again.
 class BlockOutputBuffer final : public std::streambuf {
 public:

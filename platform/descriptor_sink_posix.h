@@ -9,7 +9,7 @@ namespace platform {
 // Standard output's sink on POSIX: each block written whole to a
 // descriptor. A write interrupted by a signal is tried again, one refused
 // because the descriptor was left non-blocking waits with poll until the
-// output takes more, and any other failure throws output::WriteError.
+// output takes more, and any other failure throws failure::WriteError.
 class DescriptorSink final : public output::Sink {
 public:
     // The call that writes; the tests pass one that fails on request.

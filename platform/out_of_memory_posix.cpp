@@ -1,5 +1,6 @@
 #include "platform/out_of_memory.h"
 
+#include "failure/failure.h"
 #include "platform/terminal_signals_posix.h"
 
 #include <new>
@@ -13,7 +14,7 @@ void end_for_lack_of_memory()
     terminal_signals::put_terminal_back();
     static constexpr char message[] = "quorvane: out of memory\n";
     [[maybe_unused]] const ssize_t ignored = write(STDERR_FILENO, message, sizeof message - 1);
-    _exit(3);
+    _exit(failure::exit_code(failure::ExitStatus::out_of_memory));
 }
 
 bool memory_is_short()

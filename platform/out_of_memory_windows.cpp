@@ -1,5 +1,6 @@
 #include "platform/out_of_memory.h"
 
+#include "failure/failure.h"
 #include <windows.h>
 
 #include <new>
@@ -11,7 +12,7 @@ void end_for_lack_of_memory()
     static constexpr char message[] = "quorvane: out of memory\r\n";
     DWORD written = 0;
     WriteFile(GetStdHandle(STD_ERROR_HANDLE), message, sizeof message - 1, &written, nullptr);
-    ExitProcess(3);
+    ExitProcess(failure::exit_code(failure::ExitStatus::out_of_memory));
 }
 
 bool memory_is_short()

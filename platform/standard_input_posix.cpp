@@ -1,6 +1,6 @@
 #include "platform/standard_input.h"
 
-#include "menu/integer_reader.h"
+#include "failure/failure.h"
 
 #include <cerrno>
 #include <poll.h>
@@ -33,7 +33,7 @@ protected:
                 poll(&input, 1, -1);
                 continue;
             }
-            throw menu::ReadError(std::error_code(errno, std::system_category()));
+            throw failure::ReadError(std::error_code(errno, std::system_category()));
         }
     }
 

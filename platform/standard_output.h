@@ -7,7 +7,7 @@
 namespace platform {
 
 // Where standard output's buffer delivers: the process's standard output as
-// this platform writes it. A failed write throws output::WriteError with the
+// this platform writes it. A failed write throws failure::WriteError with the
 // system's reason.
 std::unique_ptr<output::Sink> make_standard_output_sink();
 

@@ -1,4 +1,5 @@
 #include "platform/descriptor_sink_posix.h"
+#include "failure/failure.h"
 #include "platform/standard_output.h"
 
 #include <cerrno>
@@ -23,7 +24,7 @@ std::size_t DescriptorSink::deliver(const char* data, std::size_t size)
                 poll(&output, 1, -1);
                 continue;
             }
-            throw output::WriteError(std::error_code(errno, std::system_category()));
+            throw failure::WriteError(std::error_code(errno, std::system_category()));
         }
         data += written;
         size -= static_cast<std::size_t>(written);

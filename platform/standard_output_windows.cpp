@@ -1,3 +1,4 @@
+#include "failure/failure.h"
 #include "platform/standard_output.h"
 #include "platform/utf8_split.h"
 #include "platform/windows_console_mode.h"
@@ -13,7 +14,7 @@ namespace {
 
 [[noreturn]] void throw_write_error()
 {
-    throw output::WriteError(std::error_code(static_cast<int>(GetLastError()), std::system_category()));
+    throw failure::WriteError(std::error_code(static_cast<int>(GetLastError()), std::system_category()));
 }
 
 void write_all(HANDLE handle, const char* data, std::size_t size)

@@ -20,7 +20,7 @@ public:
     // cipher key); a read after it begins a new stream.
     virtual void end_pass() = 0;
 
-    // Fills out with the next size bytes. Throws RandomSourceError.
+    // Fills out with the next size bytes. Throws failure::RandomSourceError.
     virtual void read(unsigned char* out, std::size_t size) = 0;
 };
 

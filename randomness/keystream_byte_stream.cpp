@@ -1,6 +1,6 @@
 #include "randomness/keystream_byte_stream.h"
 
-#include "randomness/random_source.h"
+#include "failure/failure.h"
 #include "secure/wipe.h"
 
 #include <sodium.h>
@@ -26,7 +26,7 @@ void KeystreamByteStream::start_pass()
     // Later calls return at once.
     if (sodium_init() < 0) {
         end_pass();
-        throw RandomSourceError("cannot set up libsodium");
+        throw failure::RandomSourceError("cannot set up libsodium");
     }
     m_keyed = true;
 }
@@ -46,7 +46,7 @@ void KeystreamByteStream::read(unsigned char* out, std::size_t size)
     static constexpr unsigned char nonce[crypto_stream_chacha20_NONCEBYTES] = {};
     std::memset(out, 0, size);
     if (crypto_stream_chacha20_xor_ic(out, out, size, nonce, m_block, m_key) != 0) {
-        throw RandomSourceError("the ChaCha20 keystream failed");
+        throw failure::RandomSourceError("the ChaCha20 keystream failed");
     }
     m_block += (size + 63) / 64;
 }

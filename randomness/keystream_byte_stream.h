@@ -8,7 +8,7 @@
 namespace randomness {
 
 // Fills out with size bytes from the kernel's secure source, or throws
-// RandomSourceError.
+// failure::RandomSourceError.
 using KernelRead = void (*)(unsigned char* out, std::size_t size);
 
 // A ChaCha20 keystream (libsodium's) under a 256-bit key fresh from the

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <cstdint>
-#include <stdexcept>
 
 namespace randomness {
 
@@ -28,13 +27,6 @@ public:
 
     // A uniformly distributed value in [0, bound).
     virtual std::uint32_t draw_below(Bound bound) = 0;
-};
-
-// The system's random source could not deliver. No weaker source is used in
-// its place: the program stops. what() is the whole message.
-class RandomSourceError : public std::runtime_error {
-public:
-    using std::runtime_error::runtime_error;
 };
 
 } // namespace randomness

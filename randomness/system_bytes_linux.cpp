@@ -1,6 +1,6 @@
 #include "randomness/byte_stream.h"
 #include "randomness/keystream_byte_stream.h"
-#include "randomness/random_source.h"
+#include "failure/failure.h"
 
 #include <cerrno>
 #include <string>
@@ -19,7 +19,7 @@ void read_kernel_random(unsigned char* out, std::size_t size)
         const ssize_t got = getrandom(out, size, 0);
         if (got < 0) {
             if (errno == EINTR) continue;
-            throw RandomSourceError("cannot read the system's random source: " +
+            throw failure::RandomSourceError("cannot read the system's random source: " +
                                     std::system_category().message(errno));
         }
         out += got;

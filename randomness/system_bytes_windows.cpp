@@ -1,5 +1,5 @@
 #include "randomness/byte_stream.h"
-#include "randomness/random_source.h"
+#include "failure/failure.h"
 
 #include <windows.h>
 
@@ -30,7 +30,7 @@ public:
                 // An NTSTATUS, which the system's error texts do not cover.
                 char code[16];
                 std::snprintf(code, sizeof code, "0x%08lx", static_cast<unsigned long>(status));
-                throw RandomSourceError(
+                throw failure::RandomSourceError(
                     std::string("cannot read the system's random source: BCryptGenRandom failed with ") + code);
             }
             out += chunk;

@@ -25,9 +25,10 @@ SecretMemory::~SecretMemory()
 
 unsigned char* SecretMemory::take(std::size_t size, std::size_t alignment)
 {
+    if (!fits_a_page(alignment)) throw failure::ProgramMistake("an alignment the secret memory cannot give");
     const auto address = reinterpret_cast<std::uintptr_t>(m_pages) + m_used;
     const std::size_t padding = (alignment - address % alignment) % alignment;
-    if (padding + size > m_size - m_used) throw std::bad_alloc();
+    if (padding + size > m_size - m_used) throw failure::ProgramMistake("the secret memory is too small");
     unsigned char* place = m_pages + m_used + padding;
     m_used += padding + size;
     return place;
@@ -37,7 +38,7 @@ void SecretMemory::remember_destructor(void* object, void (*destroy)(void*))
 {
     if (m_made_count == k_most_objects) {
         destroy(object);
-        throw std::bad_alloc();
+        throw failure::ProgramMistake("more objects than the secret memory keeps");
     }
     m_made[m_made_count++] = {object, destroy};
 }

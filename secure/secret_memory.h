@@ -1,5 +1,7 @@
 #pragma once
 
+#include "failure/failure.h"
+
 #include <cstddef>
 #include <new>
 #include <type_traits>
@@ -32,16 +34,17 @@ public:
     const unsigned char* begin() const { return m_pages; }
     std::size_t size() const { return m_size; }
 
-    // The next `size` bytes, zeroed, aligned to `alignment`. Throws
-    // std::bad_alloc when the mapping is too small: its size is a constant
-    // of the program, so this is a mistake of the program's, not of the
-    // system.
+    // The next `size` bytes, zeroed, aligned to `alignment` (a power of two
+    // no larger than a page). Throws failure::ProgramMistake when the
+    // mapping is too small: its size is a constant of the program, so this
+    // is a mistake of the program's, not a lack of memory.
     unsigned char* take(std::size_t size, std::size_t alignment);
 
     // An object made in the mapping, destroyed before the mapping goes.
     template <class T, class... Args>
     T& make(Args&&... args)
     {
+        static_assert(alignof(T) <= k_page_alignment, "the mapping's pages cannot align it");
         void* place = take(sizeof(T), alignof(T));
         T* object = new (place) T(std::forward<Args>(args)...);
         if constexpr (!std::is_trivially_destructible_v<T>) {
@@ -51,10 +54,22 @@ public:
     }
 
     // Room for one take() of this size and alignment, with the padding it
-    // may need before it.
-    static constexpr std::size_t room_for(std::size_t size, std::size_t alignment) { return size + alignment - 1; }
+    // may need before it. Where the sizes are constants, a wrong alignment
+    // fails the build.
+    static constexpr std::size_t room_for(std::size_t size, std::size_t alignment)
+    {
+        if (!fits_a_page(alignment)) throw failure::ProgramMistake("an alignment the secret memory cannot give");
+        return size + alignment - 1;
+    }
+
+    // The smallest page of the systems the program runs on.
+    static constexpr std::size_t k_page_alignment = 4096;
 
 private:
+    static constexpr bool fits_a_page(std::size_t alignment)
+    {
+        return alignment != 0 && (alignment & (alignment - 1)) == 0 && alignment <= k_page_alignment;
+    }
     void remember_destructor(void* object, void (*destroy)(void*));
 
     static constexpr std::size_t k_most_objects = 8;

@@ -3,6 +3,7 @@
 #include "composer/drawing_route.h"
 #include "composer/letter_batch.h"
 #include "composer/mixed_batch.h"
+#include "failure/failure.h"
 #include "output/block_output_buffer.h"
 #include "randomness/pooled_random.h"
 #include "test_doubles.h"
@@ -105,7 +106,7 @@ TEST(Compose, StopsDrawingAtTheFirstRefusedCharacter)
 {
     ScriptedRandom random({1, 2, 3, 4, 5, 6});
     FullBuffer buffer(2);
-    EXPECT_THROW(composer::compose_drawing_each(Mode::digits, 6, random, buffer), output::WriteError);
+    EXPECT_THROW(composer::compose_drawing_each(Mode::digits, 6, random, buffer), failure::WriteError);
     EXPECT_EQ(buffer.written, "12");
     EXPECT_EQ(random.bounds.size(), 3u) << "one draw for the character that could not be written, none after";
 }
@@ -117,7 +118,7 @@ TEST(Compose, BatchesStopAtAFailedWrite)
     random.start_pass();
     testing_support::StringSink sink(100);
     output::BlockOutputBuffer buffer(sink, 64);
-    EXPECT_THROW(composer::compose_in_batches(Mode::digits, 1000, random, buffer), output::WriteError);
+    EXPECT_THROW(composer::compose_in_batches(Mode::digits, 1000, random, buffer), failure::WriteError);
     EXPECT_EQ(sink.written.size(), 64u) << "the first block went out, the second could not";
     EXPECT_LT(bytes.bytes_read, 256u) << "drawing went on after the write failed";
 }

@@ -1,3 +1,4 @@
+#include "failure/failure.h"
 #include "platform/descriptor_sink_posix.h"
 
 #include <gtest/gtest.h>
@@ -73,7 +74,7 @@ TEST(DescriptorSink, OtherFailuresAreWriteErrorsWithTheSystemsReason)
     try {
         sink.deliver("0123456789", 10);
         ADD_FAILURE() << "no WriteError";
-    } catch (const output::WriteError& error) {
+    } catch (const failure::WriteError& error) {
         EXPECT_STREQ(error.what(), "write error: No space left on device");
     }
     EXPECT_EQ(g_written, "0123");

@@ -4,13 +4,9 @@
 //   "refill"  the third read of random bytes fails: the first pass's first
 //             read and refill succeed, a later refill of a long password
 //             fails.
-#include "app/program.h"
-#include "app/session.h"
-#include "platform/out_of_memory.h"
-#include "platform/process_protection.h"
-#include "platform/standard_descriptors.h"
+#include "app/start.h"
+#include "failure/failure.h"
 #include "randomness/byte_stream.h"
-#include "randomness/random_source.h"
 
 #include <cstdlib>
 #include <string>
@@ -23,13 +19,13 @@ public:
 
     void start_pass() override
     {
-        if (m_when == "start") throw randomness::RandomSourceError("injected failure at the start of a pass");
+        if (m_when == "start") throw failure::RandomSourceError("injected failure at the start of a pass");
         m_system.start_pass();
     }
     void end_pass() override { m_system.end_pass(); }
     void read(unsigned char* out, std::size_t size) override
     {
-        if (m_when == "refill" && ++m_reads == 3) throw randomness::RandomSourceError("injected failure at a refill");
+        if (m_when == "refill" && ++m_reads == 3) throw failure::RandomSourceError("injected failure at a refill");
         m_system.read(out, size);
     }
 
@@ -41,17 +37,14 @@ private:
 
 } // namespace
 
-int main()
+int main(int argc, char** argv)
 {
-    platform::protect_process();
-    platform::end_for_lack_of_memory_on_failed_allocation();
-    platform::hold_standard_descriptors();
-    const char* when = std::getenv("QUORVANE_TEST_RANDOM_FAILS");
-    // The failing stream in the secret memory too, with room of its own: it
-    // must outlive the pooled source made there after it.
-    secure::SecretMemory secrets(app::secret_memory_size() + 4096);
-    if (!secrets.mapped()) platform::end_for_lack_of_memory();
-    randomness::ByteStream& system = randomness::make_system_byte_stream(secrets);
-    auto& failing = secrets.make<FailingByteStream>(system, when ? when : "");
-    return app::run_program(failing, secrets);
+    // The failing stream with room of its own in the secret memory: it must
+    // outlive the pooled source made there after it.
+    static constexpr app::ByteStreamLayer failing{
+        4096, [](randomness::ByteStream& system, secure::SecretMemory& secrets) -> randomness::ByteStream& {
+            const char* when = std::getenv("QUORVANE_TEST_RANDOM_FAILS");
+            return secrets.make<FailingByteStream>(system, when ? when : "");
+        }};
+    return app::start_program(argc, argv, &failing);
 }

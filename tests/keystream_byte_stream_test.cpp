@@ -1,4 +1,5 @@
 #include "randomness/keystream_byte_stream.h"
+#include "failure/failure.h"
 #include "randomness/random_source.h"
 
 #include <gtest/gtest.h>
@@ -28,7 +29,7 @@ Bytes kernel_key(int read)
 
 void scripted_kernel(unsigned char* out, std::size_t size)
 {
-    if (g_kernel_fails) throw randomness::RandomSourceError("scripted failure");
+    if (g_kernel_fails) throw failure::RandomSourceError("scripted failure");
     ASSERT_EQ(size, 32u);
     const Bytes key = kernel_key(g_kernel_reads++);
     std::memcpy(out, key.data(), size);
@@ -111,10 +112,10 @@ TEST_F(KeystreamByteStreamTest, FailedKernelReadFailsEveryRead)
 {
     KeystreamByteStream stream(scripted_kernel);
     g_kernel_fails = true;
-    EXPECT_THROW(stream.start_pass(), randomness::RandomSourceError);
+    EXPECT_THROW(stream.start_pass(), failure::RandomSourceError);
     Bytes out(64);
-    EXPECT_THROW(stream.read(out.data(), out.size()), randomness::RandomSourceError);
-    EXPECT_THROW(stream.read(out.data(), out.size()), randomness::RandomSourceError);
+    EXPECT_THROW(stream.read(out.data(), out.size()), failure::RandomSourceError);
+    EXPECT_THROW(stream.read(out.data(), out.size()), failure::RandomSourceError);
 }
 
 bool holds(const unsigned char* object, std::size_t size, const Bytes& key)

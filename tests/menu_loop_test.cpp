@@ -1,6 +1,8 @@
 #include "composer/drawing_route.h"
+#include "failure/failure.h"
 #include "menu/integer_reader.h"
 #include "menu/menu_loop.h"
+#include "failure/failure.h"
 #include "output/block_output_buffer.h"
 #include "test_doubles.h"
 
@@ -27,7 +29,7 @@ struct Session {
         : in(std::move(input)), console(out), random(std::move(draws), &out), composer(random, out)
     {
     }
-    int run() { return menu::run_menu(in, out, errors, console, composer, k_texts); }
+    failure::ExitStatus run() { return menu::run_menu(in, out, errors, console, composer, k_texts); }
 
     std::istringstream in;
     std::ostringstream out;
@@ -50,7 +52,7 @@ TEST_P(PassTable, WritesTheExactTranscript)
 {
     const PassCase& row = GetParam();
     Session session(row.input, row.draws);
-    EXPECT_EQ(session.run(), 0);
+    EXPECT_EQ(session.run(), failure::ExitStatus::success);
     EXPECT_EQ(session.out.str(), row.transcript);
     EXPECT_EQ(session.errors.str(), "");
 }
@@ -94,7 +96,7 @@ public:
 protected:
     int_type overflow(int_type c) override
     {
-        if (written.size() == m_room) throw output::WriteError(std::make_error_code(std::errc::no_space_on_device));
+        if (written.size() == m_room) throw failure::WriteError(std::make_error_code(std::errc::no_space_on_device));
         written += traits_type::to_char_type(c);
         return c;
     }
@@ -115,7 +117,7 @@ TEST(MenuLoop, LostOutputStopsDrawingAndFails)
         RecordingConsole console(out);
         ScriptedRandom random(std::vector<std::uint32_t>(10, 4));
         composer::DrawingComposer composer(random, out);
-        EXPECT_EQ(menu::run_menu(in, out, errors, console, composer, k_texts), 1) << room;
+        EXPECT_EQ(menu::run_menu(in, out, errors, console, composer, k_texts), failure::ExitStatus::input_output) << room;
         EXPECT_EQ(errors.str(), "quorvane: write error: No space left on device\n");
         EXPECT_EQ(disk.written.size(), room);
         EXPECT_EQ(random.bounds.size(), room > k_menu.size() + 4 ? 4u : 0u)
@@ -137,7 +139,7 @@ TEST(MenuLoop, ReadsNumbersTheClassicWayUnderAnyGlobalLocale)
     // Made under the grouping locale, which the stream takes as its own.
     Session session("1\n1,234\n4\n", {5});
     std::locale::global(previous);
-    EXPECT_EQ(session.run(), 0);
+    EXPECT_EQ(session.run(), failure::ExitStatus::success);
     // "1,234" is the length 1, then a line without a number, which leaves.
     EXPECT_EQ(session.out.str(), k_menu + "<start>L?P:5\n<end><pause>" + k_leave);
 }
@@ -150,7 +152,7 @@ public:
 protected:
     int_type underflow() override
     {
-        if (m_given) throw menu::ReadError(std::make_error_code(std::errc::is_a_directory));
+        if (m_given) throw failure::ReadError(std::make_error_code(std::errc::is_a_directory));
         m_given = true;
         setg(m_input.data(), m_input.data(), m_input.data() + m_input.size());
         return traits_type::to_int_type(m_input[0]);
@@ -175,7 +177,7 @@ TEST(MenuLoop, ReadErrorIsReportedNotTakenForTheEnd)
         RecordingConsole console(out);
         ScriptedRandom random({1, 2}, &out);
         composer::DrawingComposer composer(random, out);
-        EXPECT_EQ(menu::run_menu(in, out, errors, console, composer, k_texts), 1) << input;
+        EXPECT_EQ(menu::run_menu(in, out, errors, console, composer, k_texts), failure::ExitStatus::input_output) << input;
         EXPECT_EQ(out.str(), transcript);
         EXPECT_EQ(errors.str(), "quorvane: read error: Is a directory\n");
     }
@@ -191,11 +193,11 @@ public:
     }
     void start_pass() override
     {
-        if (m_fail_at_start) throw randomness::RandomSourceError("cannot read the system's random source: out of luck");
+        if (m_fail_at_start) throw failure::RandomSourceError("cannot read the system's random source: out of luck");
     }
     std::uint32_t draw_below(randomness::Bound bound) override
     {
-        if (bounds.size() == 2) throw randomness::RandomSourceError("cannot read the system's random source: gone");
+        if (bounds.size() == 2) throw failure::RandomSourceError("cannot read the system's random source: gone");
         return ScriptedRandom::draw_below(bound);
     }
 
@@ -210,7 +212,7 @@ TEST(MenuLoop, RandomSourceFailureAtTheStartWritesNothingMore)
     RecordingConsole console(out);
     FailingRandom random({}, true);
     composer::DrawingComposer composer(random, out);
-    EXPECT_EQ(menu::run_menu(in, out, errors, console, composer, k_texts), 2);
+    EXPECT_EQ(menu::run_menu(in, out, errors, console, composer, k_texts), failure::ExitStatus::random_source);
     EXPECT_EQ(out.str(), k_menu);
     EXPECT_EQ(errors.str(), "quorvane: cannot read the system's random source: out of luck\n");
 }
@@ -227,7 +229,7 @@ TEST(MenuLoop, RandomSourceFailureDuringThePasswordStopsIt)
     RecordingConsole console(out);
     FailingRandom random({6, 7, 8, 9, 0}, false);
     composer::DrawingComposer composer(random, out);
-    EXPECT_EQ(menu::run_menu(in, out, errors, console, composer, k_texts), 2);
+    EXPECT_EQ(menu::run_menu(in, out, errors, console, composer, k_texts), failure::ExitStatus::random_source);
     EXPECT_EQ(sink.written, k_menu + "L?P:67");
     EXPECT_EQ(errors.str(), "quorvane: cannot read the system's random source: gone\n");
 }

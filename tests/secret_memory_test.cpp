@@ -28,8 +28,28 @@ TEST(SecretMemory, HandsOutZeroedAlignedPiecesUntilFull)
     EXPECT_EQ(reinterpret_cast<std::uintptr_t>(second) % 64, 0u);
     EXPECT_GE(second, first + 100) << "pieces overlap";
     EXPECT_TRUE(std::all_of(second, second + 64, [](unsigned char b) { return b == 0; }));
-    EXPECT_THROW(secrets.take(4096, 1), std::bad_alloc) << "more than the mapping holds";
+    EXPECT_THROW(secrets.take(4096, 1), failure::ProgramMistake) << "more than the mapping holds";
     EXPECT_NO_THROW(secrets.take(4096 - 192, 1)) << "what is left is still there";
+}
+
+// Sizes and alignments are the program's own constants: getting them wrong
+// is a mistake of the program's, never reported as lack of memory.
+TEST(SecretMemory, ItsOwnMistakesAreNotLackOfMemory)
+{
+    std::vector<std::string> log;
+    secure::SecretMemory secrets(4096);
+    EXPECT_THROW(secrets.take(1, 3), failure::ProgramMistake) << "not a power of two";
+    EXPECT_THROW(secrets.take(1, 8192), failure::ProgramMistake) << "beyond the page the mapping is aligned to";
+    EXPECT_THROW(secrets.take(1, 0), failure::ProgramMistake);
+    for (int made = 0; made < 8; ++made) secrets.make<Witness>(log, "kept");
+    EXPECT_THROW(secrets.make<Witness>(log, "one too many"), failure::ProgramMistake);
+    EXPECT_EQ(log, std::vector<std::string>{"one too many"}) << "the object it cannot keep is destroyed at once";
+    try {
+        secrets.take(8192, 1);
+    } catch (const failure::Failure& mistake) {
+        EXPECT_EQ(mistake.status(), failure::ExitStatus::program_mistake);
+        EXPECT_STREQ(mistake.message(), "internal error: the secret memory is too small");
+    }
 }
 
 TEST(SecretMemory, MemoryTheSystemCannotGiveIsReportedNotThrown)

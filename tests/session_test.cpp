@@ -1,6 +1,6 @@
 #include "app/session.h"
 #include "composer/drawing_route.h"
-#include "output/block_output_buffer.h"
+#include "output/block_output_stream.h"
 #include "randomness/pooled_random.h"
 #include "test_doubles.h"
 
@@ -21,16 +21,15 @@ const std::vector<std::uint64_t> k_words = {0x0123456789abcdefULL, 0xfedcba98765
 
 // The program's own wiring over recording pieces.
 struct WiredSession {
-    explicit WiredSession(std::size_t capacity) : buffer(sink, capacity), out(&buffer), console(out) {}
-    int run(const std::string& input)
+    explicit WiredSession(std::size_t capacity) : out(sink, capacity), console(out) {}
+    failure::ExitStatus run(const std::string& input)
     {
         std::istringstream in(input);
-        return app::run_session(in, out, buffer, errors, console, random, k_texts);
+        return app::run_session(in, out, errors, console, random, k_texts);
     }
 
     StringSink sink;
-    output::BlockOutputBuffer buffer;
-    std::ostream out;
+    output::BlockOutputStream out;
     std::ostringstream errors;
     RecordingConsole console;
     ScriptedByteStream bytes{k_words};
@@ -72,15 +71,15 @@ std::vector<std::string> drawn_each(const std::vector<std::pair<composer::Mode, 
 TEST(Session, TheProgramsWiringComposesInBatches)
 {
     WiredSession session(256);
-    EXPECT_EQ(session.run("1\n1000\n2\n1000\n3\n1000\n4\n"), 0);
+    EXPECT_EQ(session.run("1\n1000\n2\n1000\n3\n1000\n4\n"), failure::ExitStatus::success);
     const std::vector<std::string> found = passwords_in(session.sink.written);
     EXPECT_EQ(found, drawn_each({{composer::Mode::digits, 1000},
                                  {composer::Mode::letters, 1000},
                                  {composer::Mode::mixed, 1000}}));
     // Runs are cut by the buffer's 256 bytes and by the queues; one
     // character at a time would commit nothing.
-    EXPECT_GE(session.buffer.runs_committed(), 3 * 1000 / 256);
-    EXPECT_LT(session.buffer.runs_committed(), 3 * 1000 / 8);
+    EXPECT_GE(session.out.buffer().runs_committed(), 3 * 1000 / 256);
+    EXPECT_LT(session.out.buffer().runs_committed(), 3 * 1000 / 8);
     EXPECT_EQ(session.errors.str(), "");
 }
 
@@ -90,24 +89,10 @@ TEST(Session, TheProgramsWiringComposesInBatches)
 TEST(Session, EachPassStartsAndEndsTheByteStream)
 {
     WiredSession session(4096);
-    EXPECT_EQ(session.run("1\n5\n3\n0\n4\n"), 0);
+    EXPECT_EQ(session.run("1\n5\n3\n0\n4\n"), failure::ExitStatus::success);
     EXPECT_EQ(session.bytes.calls, (std::vector<std::string>{"end", "start", "read 64", "end", "end", "start",
                                                                "read 64", "end"}));
     EXPECT_EQ(session.sink.written.substr(0, 14), "<title><clear>");
-}
-
-TEST(Session, OutputMustWriteThroughTheBuffer)
-{
-    StringSink sink;
-    output::BlockOutputBuffer buffer(sink, 64);
-    std::ostringstream elsewhere, errors;
-    std::istringstream in("4\n");
-    RecordingConsole console(elsewhere);
-    ScriptedByteStream bytes(k_words);
-    secure::SecretMemory secrets(app::secret_memory_size());
-    auto& random = secrets.make<randomness::PooledRandom>(bytes);
-    EXPECT_THROW(app::run_session(in, elsewhere, buffer, errors, console, random, k_texts),
-                 std::invalid_argument);
 }
 
 } // namespace

@@ -69,7 +69,7 @@ void DeterministicBytes::read(unsigned char* out, std::size_t size)
 
 std::size_t StringSink::deliver(const char* data, std::size_t size)
 {
-    if (written.size() + size > m_room) throw output::WriteError(std::make_error_code(std::errc::no_space_on_device));
+    if (written.size() + size > m_room) throw failure::WriteError(std::make_error_code(std::errc::no_space_on_device));
     written.append(data, size);
     deliveries.push_back(size);
     return 0;

@@ -6,6 +6,7 @@
 // throws std::logic_error, which fails whatever drives it.
 
 #include "menu/console.h"
+#include "failure/failure.h"
 #include "output/block_output_buffer.h"
 #include "randomness/byte_stream.h"
 #include "randomness/random_source.h"

@@ -1,0 +1,35 @@
+#include "app/start.h"
+
+#include "app/program.h"
+#include "app/session.h"
+#include "failure/failure.h"
+#include "platform/out_of_memory.h"
+#include "platform/process_protection.h"
+#include "platform/standard_descriptors.h"
+
+#include <iostream>
+
+namespace app {
+
+int start_program(int /*argc*/, char** /*argv*/, const ByteStreamLayer* layer)
+{
+    // First, before any secret exists and before anything opens a file.
+    platform::protect_process();
+    platform::end_for_lack_of_memory_on_failed_allocation();
+    platform::hold_standard_descriptors();
+    try {
+        // Before the first text is written: nothing secret ever lives
+        // elsewhere.
+        secure::SecretMemory secrets(secret_memory_size() + (layer != nullptr ? layer->room : 0));
+        if (!secrets.mapped()) platform::end_for_lack_of_memory();
+        randomness::ByteStream& system_bytes = randomness::make_system_byte_stream(secrets);
+        randomness::ByteStream& random_bytes = layer != nullptr ? layer->make(system_bytes, secrets) : system_bytes;
+        return failure::exit_code(run_program(random_bytes, secrets));
+    } catch (const failure::Failure& error) {
+        // A failure outside the menu's passes, which report their own.
+        std::cerr << "quorvane: " << error.message() << std::endl;
+        return failure::exit_code(error.status());
+    }
+}
+
+} // namespace app

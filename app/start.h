@@ -1,0 +1,26 @@
+#pragma once
+
+#include "randomness/byte_stream.h"
+#include "secure/secret_memory.h"
+
+#include <cstddef>
+
+namespace app {
+
+// What a build may put between the system's random bytes and the program:
+// the test build's stream that fails on request. It is made in the secret
+// memory, in `room` bytes of its own, so that it outlives what is made
+// there after it.
+struct ByteStreamLayer {
+    std::size_t room;
+    randomness::ByteStream& (*make)(randomness::ByteStream& system, secure::SecretMemory& secrets);
+};
+
+// The program's start, the same for every build: the process closed to
+// dumps and to other processes, lack of memory made an end of its own,
+// the standard descriptors held, the secret memory and the system's byte
+// stream made (with `layer` over the stream, if given); then the program.
+// Returns the exit status.
+int start_program(int argc, char** argv, const ByteStreamLayer* layer = nullptr);
+
+} // namespace app
