@@ -27,8 +27,7 @@ void compose_in_batches(Mode mode, int length, randomness::PooledRandom& random,
             const std::uint32_t attempts = std::min(room, random.available<10>());
             const std::uint8_t* digits = random.queued<10>();
             // Added, not looked up as the other modes do: the compiler
-            // vectorises the addition, and the digits mode went from 789
-            // to 1151 million characters a second (bench/throughput.py, alternated).
+            // vectorises the addition, and not the lookup.
             for (std::uint32_t i = 0; i < attempts; ++i) next[i] = static_cast<char>('0' + digits[i]);
             next += attempts;
             random.consume<10>(attempts);

@@ -9,8 +9,8 @@ namespace composer {
 // shuffle control that packs the kept bytes to the front, in order, and how
 // many are kept: the vectorised kernels drop the attempts that were letter
 // draws of 0 with it. The count is looked up because SSSE3 does not bring
-// the popcnt instruction, and the library call in its place cost the
-// letters mode 7% of its time (perf record).
+// the popcnt instruction, and the compiler calls a library function in its
+// place.
 struct BytePackTable {
     alignas(16) std::array<std::array<std::uint8_t, 16>, 256> shuffle{};
     std::array<std::uint8_t, 256> kept{};

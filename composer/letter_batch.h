@@ -9,8 +9,10 @@ namespace composer {
 
 // A batch of letters-mode attempts over queued letter draws, in order: each
 // writes its letter at `next` and moves on unless its draw was 0. The
-// caller guarantees that `attempts` characters fit at `next` and that 16
-// bytes past the last draw are readable. Returns past the last letter.
+// caller guarantees that `attempts` draws are queued and that `attempts`
+// characters fit at `next`; every form reads no draw and writes no byte
+// past those (the tests hold each to it with buffers of exactly that size).
+// Returns past the last letter.
 using LetterKernel = char* (*)(const std::uint8_t* letters, std::uint32_t attempts, char* next);
 
 // One attempt at a time, without a branch on a random value: compiled for

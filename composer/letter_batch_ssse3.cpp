@@ -11,24 +11,25 @@ namespace {
 // Sixteen attempts at a time with SSSE3: draws become letters with a few
 // byte-wise operations, and each half of eight is packed past its draws of
 // 0 by one shuffle and stored whole, moving on by the letters it holds; no
-// branch on a random value. Against the portable form it took the letters
-// mode from 659 to 861 million characters a second, 1.31 to 1.72 times the
-// kernel's rate, alternated in one run (bench/throughput.py, the program
-// built before and after).
+// branch on a random value.
 __attribute__((target("ssse3"))) char* write_in_groups(const std::uint8_t* letters, std::uint32_t attempts,
                                                        char* next)
 {
+    // A group loads one vector of draws: only whole groups within
+    // `attempts` are loaded, the rest goes one attempt at a time.
+    constexpr std::uint32_t group = 16;
+    static_assert(sizeof(__m128i) == group);
     const __m128i last_lower = _mm_set1_epi8(26);
     const __m128i lower_offset = _mm_set1_epi8('a' - 1);
     const __m128i upper_shift = _mm_set1_epi8(('a' - 1) - ('A' - 27));
     std::uint32_t i = 0;
-    for (; i + 16 <= attempts; i += 16) {
+    for (; i + group <= attempts; i += group) {
         const __m128i draws = _mm_loadu_si128(reinterpret_cast<const __m128i*>(letters + i));
         // Letter draws 1..26 are 'a'..'z', 27..52 are 'A'..'Z'.
         const __m128i upper = _mm_and_si128(_mm_cmpgt_epi8(draws, last_lower), upper_shift);
         const __m128i chars = _mm_add_epi8(draws, _mm_sub_epi8(lower_offset, upper));
         const unsigned zeros = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(draws, _mm_setzero_si128())));
-        // Each store of 8 stays within the attempts made so far.
+        // Each store of 8 stays within the group's 16 attempts.
         const __m128i low = _mm_shuffle_epi8(
             chars, _mm_load_si128(reinterpret_cast<const __m128i*>(k_byte_pack.shuffle[zeros & 0xff].data())));
         _mm_storel_epi64(reinterpret_cast<__m128i*>(next), low);

@@ -12,9 +12,10 @@ namespace composer {
 // draws in order. Each attempt takes its coin, then the next digit (coin 0)
 // or the next letter draw (coin 1), and writes its character at `next`,
 // moving on unless it was a letter draw of 0. The caller guarantees that
-// `attempts` coins, digits and letter draws are queued (with 16 readable
-// bytes past the last digit and letter draw) and that `attempts`
-// characters fit at `next`.
+// `attempts` coins, digits and letter draws are queued and that `attempts`
+// characters fit at `next`; every form reads no coin word, digit or letter
+// draw and writes no byte past those (the tests hold each to it with
+// buffers of exactly that size).
 struct MixedBatch {
     char* next;                  // past the last character written
     std::uint32_t letters_taken; // and attempts - letters_taken digits

@@ -39,16 +39,18 @@ constexpr GroupTables k_group_tables = make_group_tables();
 // Eight attempts at a time with SSSE3: one byte shuffle gathers each
 // attempt's draw from the next eight digit and letter draws, and a few
 // byte-wise operations turn draws into characters; a second shuffle packs
-// out the attempts that were letter draws of 0. Packing them, where a group
-// holding one (about one in thirteen) used to go one attempt at a time,
-// took the mixed mode from 677 to 809 million characters a second, 1.20 to
-// 1.44 times the kernel's rate, alternated in one run (bench/throughput.py,
-// the program built before and after).
+// out the attempts that were letter draws of 0.
 __attribute__((target("ssse3"))) MixedBatch write_in_groups(const std::uint64_t* coin_words, unsigned first_coin,
                                                              const std::uint8_t* digits,
                                                              const std::uint8_t* letters, std::uint32_t attempts,
                                                              char* next)
 {
+    // A group loads the next eight digit draws and the next eight letter
+    // draws, and takes eight of them in all: since neither queue has given
+    // more than `i` before the group, both loads stay within the `attempts`
+    // queued, as do the coins, read a whole byte at a time.
+    constexpr std::uint32_t group = 8;
+    static_assert(sizeof(std::uint64_t) == group && sizeof(__m128i) == 2 * group);
     const __m128i attempt_bits = _mm_setr_epi8(char(0x80), 0x40, 0x20, 0x10, 8, 4, 2, 1, 0, 0, 0, 0, 0, 0, 0, 0);
     const __m128i last_lower = _mm_set1_epi8(26);
     const __m128i lower_offset = _mm_set1_epi8('a' - 1);
@@ -56,11 +58,11 @@ __attribute__((target("ssse3"))) MixedBatch write_in_groups(const std::uint64_t*
     const __m128i digit_offset = _mm_set1_epi8('0');
     std::uint32_t letters_taken = 0;
     std::uint32_t i = 0;
-    for (; i + 8 <= attempts; i += 8) {
+    for (; i + group <= attempts; i += group) {
         const unsigned coin = first_coin + i;
         const unsigned shift = coin % 64;
         std::uint64_t word = coin_words[coin / 64] << shift;
-        if (shift > 56) word |= coin_words[coin / 64 + 1] >> (64 - shift);
+        if (shift > 64 - group) word |= coin_words[coin / 64 + 1] >> (64 - shift);
         const unsigned coins = static_cast<unsigned>(word >> 56);
         const std::uint32_t digits_taken = i - letters_taken;
 
@@ -90,8 +92,6 @@ __attribute__((target("ssse3"))) MixedBatch write_in_groups(const std::uint64_t*
     return {tail.next, letters_taken + tail.letters_taken};
 }
 
-} // namespace
-
 // Chosen once, the first time a batch is written: the processor's features
 // are known by then.
 const NamedMixedKernel& chosen_kernel()
@@ -100,6 +100,8 @@ const NamedMixedKernel& chosen_kernel()
                                                        : NamedMixedKernel{"portable", write_mixed_portable, true};
     return chosen;
 }
+
+} // namespace
 
 MixedBatch write_mixed_batch(const std::uint64_t* coin_words, unsigned first_coin, const std::uint8_t* digits,
                              const std::uint8_t* letters, std::uint32_t attempts, char* next)

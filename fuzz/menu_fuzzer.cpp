@@ -106,7 +106,7 @@ private:
 
 // The pooled random source of one session, made afresh for each input in
 // the same place of a secret memory mapped once: a mapping for each input
-// cost more than the session (its pages are new to the system every time),
+// would cost more than the session (its pages are new to the system every time),
 // and a source kept from one input to the next could carry state along.
 class SessionRandom {
 public:

@@ -25,7 +25,8 @@ protected:
             }
             if (got == 0) return traits_type::eof();
             if (errno == EINTR) continue;
-            if (errno == EAGAIN || errno == EWOULDBLOCK) {
+            // POSIX lets EWOULDBLOCK differ from EAGAIN; on Linux it does not.
+            if (errno == EAGAIN || (EWOULDBLOCK != EAGAIN && errno == EWOULDBLOCK)) {
                 // Left non-blocking by an earlier program: wait for input
                 // rather than take its absence for the end. The flag
                 // belongs to the caller's descriptor and stays.

@@ -16,7 +16,8 @@ std::size_t DescriptorSink::deliver(const char* data, std::size_t size)
         const ssize_t written = m_write(m_fd, data, size);
         if (written < 0) {
             if (errno == EINTR) continue;
-            if (errno == EAGAIN || errno == EWOULDBLOCK) {
+            // POSIX lets EWOULDBLOCK differ from EAGAIN; on Linux it does not.
+            if (errno == EAGAIN || (EWOULDBLOCK != EAGAIN && errno == EWOULDBLOCK)) {
                 // Left non-blocking by an earlier program (a terminal's
                 // descriptors 0 and 1 often share the flag): wait until the
                 // output takes more. The flag stays the caller's.

@@ -12,9 +12,9 @@ namespace platform {
 // ASCII, which lacks the texts' characters, so there the GBK bytes are
 // written as they are.
 //
-// A UTF-8 terminal takes the program's texts as converted ahead of time:
-// loading iconv's GBK module cost a one-pass session about 4% of its CPU
-// time and 50 KiB of memory (bench/session_cost.cpp).
+// A UTF-8 terminal takes the program's texts as converted ahead of time, so
+// that the most common terminal spares every start the loading of iconv's
+// GBK module.
 menu::ConsoleTexts texts_for_terminal(const menu::ConsoleTexts& gbk)
 {
     if (std::strcmp(nl_langinfo(CODESET), "UTF-8") == 0 && gbk == menu::gbk_texts()) return menu::utf8_texts();

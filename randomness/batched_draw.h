@@ -32,7 +32,8 @@ struct WideOf<std::uint32_t> {
 };
 template <>
 struct WideOf<std::uint64_t> {
-    using type = unsigned __int128;
+    // GCC's and clang's 128-bit integer, which ISO C++ lacks.
+    __extension__ using type = unsigned __int128;
 };
 
 template <class Word, std::uint32_t Below>

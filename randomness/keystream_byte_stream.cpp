@@ -21,9 +21,7 @@ void KeystreamByteStream::start_pass()
     // Only once the kernel has delivered: sodium_init probes the kernel's
     // source itself and aborts where it finds none, whereas a failed read
     // above has already stopped the program with its own message. It picks
-    // the vectorised ChaCha20 for this processor (2.4 times the portable
-    // one's rate here: bench/throughput.py shows the whole program's).
-    // Later calls return at once.
+    // the fastest ChaCha20 this processor runs; later calls return at once.
     if (sodium_init() < 0) {
         end_pass();
         throw failure::RandomSourceError("cannot set up libsodium");

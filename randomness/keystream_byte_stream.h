@@ -13,8 +13,8 @@ using KernelRead = void (*)(unsigned char* out, std::size_t size);
 
 // A ChaCha20 keystream (libsodium's) under a 256-bit key fresh from the
 // kernel at the start of every pass: the construction of the kernel's own
-// generator, run in this process, which delivers bytes several times faster
-// than asking the kernel for each of them.
+// generator, run in this process: one call to the kernel a pass, not one
+// for every refill of the pool.
 //
 // The key lives in this object from start_pass to end_pass (or the
 // destructor), which wipe it; libsodium keeps no state between calls.

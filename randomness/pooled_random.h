@@ -30,8 +30,7 @@ public:
     // One ChaCha20 block at the start of a pass: enough for a password of a
     // few dozen characters.
     static constexpr std::size_t k_first_fetch = 64;
-    // Small enough to stay in the first-level data cache beside the queues;
-    // larger pools measured no faster in bench/composer_bench.
+    // Small enough to stay in the first-level data cache.
     static constexpr std::size_t k_pool_size = 16 * 1024;
 
     explicit PooledRandom(ByteStream& bytes) : m_bytes(bytes) {}
@@ -103,8 +102,8 @@ public:
     template <std::uint32_t Below>
     static constexpr unsigned k_per_word = Below == 2 ? 64 : BatchedDraw<Word, Below>::per_word;
 
-    // Words a queue holds at most, so that the composer's batches run long;
-    // more measured no faster in bench/composer_bench.
+    // Words a queue holds at most: enough that the composer's batches run
+    // long, few enough that the queues stay small beside the pool.
     static constexpr unsigned k_queue_words = 512;
     template <std::uint32_t Below>
     static constexpr unsigned k_capacity = k_queue_words * k_per_word<Below>;
@@ -126,18 +125,19 @@ private:
         return pairs;
     }();
 
-    // Digits or letters, one value a byte. The padding lets vector code
-    // load a few bytes past the last value; those are never used.
+    // Digits or letters, one value a byte. The composer's kernels read
+    // nothing past the values queued (composer/letter_batch.h), so the
+    // queue holds no more than its capacity.
     template <std::uint32_t Below>
     struct ValueQueue {
-        std::array<std::uint8_t, k_capacity<Below> + 16> values{};
+        std::array<std::uint8_t, k_capacity<Below>> values{};
         unsigned begin = 0;
         unsigned end = 0;
         unsigned next_words = k_words_side_by_side;
     };
     // Coins stay in their words: one bit a coin, no memory per coin.
     struct CoinQueue {
-        std::array<std::uint64_t, k_queue_words + 1> words{};
+        std::array<std::uint64_t, k_queue_words> words{};
         unsigned begin = 0;
         unsigned end = 0;
         unsigned next_words = k_words_side_by_side;

@@ -61,7 +61,7 @@ INSTANTIATE_TEST_SUITE_P(
         ComposeCase{"zero_length_draws_nothing", Mode::mixed, 0, {}, "", {}},
         ComposeCase{"negative_length_draws_nothing", Mode::letters, -5, {}, "", {}},
         ComposeCase{"lowest_length_draws_nothing", Mode::digits, std::numeric_limits<int>::min(), {}, "", {}}),
-    [](const testing::TestParamInfo<ComposeCase>& info) { return std::string(info.param.name); });
+    [](const testing::TestParamInfo<ComposeCase>& row) { return std::string(row.param.name); });
 
 TEST(Compose, CharacterTableMapsEveryDrawToItsCharacter)
 {

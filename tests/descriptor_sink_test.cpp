@@ -63,7 +63,7 @@ INSTANTIATE_TEST_SUITE_P(
                     SinkCase{"interrupted_twice_between_parts", {{0, 3}, {EINTR, 0}, {EINTR, 0}, {0, 100}}},
                     SinkCase{"would_block_then_parts", {{EAGAIN, 0}, {0, 7}, {EAGAIN, 0}, {0, 100}}},
                     SinkCase{"a_byte_at_a_time", std::vector<Step>(20, Step{0, 1})}),
-    [](const testing::TestParamInfo<SinkCase>& info) { return std::string(info.param.name); });
+    [](const testing::TestParamInfo<SinkCase>& row) { return std::string(row.param.name); });
 
 TEST(DescriptorSink, OtherFailuresAreWriteErrorsWithTheSystemsReason)
 {

@@ -37,7 +37,7 @@ INSTANTIATE_TEST_SUITE_P(
                     TextCase{"length_prompt", &menu::ConsoleTexts::length_prompt, "请输入密码位数："},
                     TextCase{"result_caption", &menu::ConsoleTexts::result_caption, "您的密码是："},
                     TextCase{"pause_prompt", &menu::ConsoleTexts::pause_prompt, "请按任意键继续. . ."}),
-    [](const testing::TestParamInfo<TextCase>& info) { return std::string(info.param.name); });
+    [](const testing::TestParamInfo<TextCase>& row) { return std::string(row.param.name); });
 
 // Windows' conversion and the one held for UTF-8 terminals (iconv's, made
 // on Linux) agree on every text.

@@ -68,7 +68,7 @@ INSTANTIATE_TEST_SUITE_P(
         ReadCase{"empty", "", {}},
         ReadCase{"only_white_space", "  \n\n \r\n", {}},
         ReadCase{"sign_at_the_very_end", "-", {}}),
-    [](const testing::TestParamInfo<ReadCase>& info) { return std::string(info.param.name); });
+    [](const testing::TestParamInfo<ReadCase>& row) { return std::string(row.param.name); });
 
 TEST(ReadInteger, DigitGroupingOfAnEnvironmentLocaleIsNotAccepted)
 {

@@ -47,7 +47,7 @@ INSTANTIATE_TEST_SUITE_P(
                     KeyCase{"gb18030_four_bytes", Encoding::gb18030, "\x81\x30\x81\x30" "4", 4},
                     KeyCase{"high_byte_of_a_single_byte_encoding", Encoding::single_byte, "\xe9" "4", 1},
                     KeyCase{"utf8_lead_bytes_are_single_in_latin1", Encoding::single_byte, "\xc3\xa9", 1}),
-    [](const testing::TestParamInfo<KeyCase>& info) { return std::string(info.param.name); });
+    [](const testing::TestParamInfo<KeyCase>& row) { return std::string(row.param.name); });
 
 TEST(KeyGrammar, EncodingOfTheLocalesCodeset)
 {

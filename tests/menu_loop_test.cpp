@@ -85,7 +85,7 @@ INSTANTIATE_TEST_SUITE_P(
         PassCase{"end_of_input_after_a_length", "2\n2", {3, 4}, k_menu + "<start>L?P:cd\n<end><pause>" + k_leave},
         PassCase{"passes_repeat", "1\n1\n1\n1\n4\n", {8, 9},
                  k_menu + "<start>L?P:8\n<end><pause>" + k_menu + "<start>L?P:9\n<end><pause>" + k_leave}),
-    [](const testing::TestParamInfo<PassCase>& info) { return std::string(info.param.name); });
+    [](const testing::TestParamInfo<PassCase>& row) { return std::string(row.param.name); });
 
 // Fails every write once `room` characters are in, as a full disk does.
 class FullDisk : public std::streambuf {

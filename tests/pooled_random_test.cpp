@@ -22,7 +22,8 @@ using testing_support::ScriptedByteStream;
 // yields, worked out with plain arithmetic on a wide integer.
 std::string expected_digits(std::uint64_t word)
 {
-    unsigned __int128 scaled = static_cast<unsigned __int128>(word) * 1000000000000000000ULL;
+    __extension__ using Wide = unsigned __int128;
+    const Wide scaled = static_cast<Wide>(word) * 1000000000000000000ULL;
     std::uint64_t value = static_cast<std::uint64_t>(scaled >> 64);
     std::string digits(18, '0');
     for (int i = 17; i >= 0; --i, value /= 10) digits[static_cast<std::size_t>(i)] = static_cast<char>('0' + value % 10);

@@ -13,7 +13,7 @@ namespace {
 
 // Records when it is destroyed.
 struct Witness {
-    Witness(std::vector<std::string>& log, std::string name) : log(log), name(std::move(name)) {}
+    Witness(std::vector<std::string>& destroyed, std::string witness) : log(destroyed), name(std::move(witness)) {}
     ~Witness() { log.push_back(name); }
     std::vector<std::string>& log;
     std::string name;

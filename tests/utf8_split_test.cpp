@@ -34,6 +34,6 @@ INSTANTIATE_TEST_SUITE_P(
                     SplitCase{"only_a_lead_byte", "\xe5", 0},
                     SplitCase{"stray_continuation_bytes_go_out", "a\x80\x80\x80", 4},
                     SplitCase{"line_end_after_a_character", "\xe5\xaf\x86\n", 4}),
-    [](const testing::TestParamInfo<SplitCase>& info) { return std::string(info.param.name); });
+    [](const testing::TestParamInfo<SplitCase>& row) { return std::string(row.param.name); });
 
 } // namespace

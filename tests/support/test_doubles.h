@@ -91,8 +91,8 @@ public:
     std::size_t deliver(const char* data, std::size_t size) override;
 
     // Empties the recording, keeping its storage, with a new room: one sink
-    // serves the fuzzer's many sessions, which growing a new one for each
-    // made slow.
+    // serves the fuzzer's many sessions without growing a new string for
+    // each.
     void start_over(std::size_t room)
     {
         written.clear();
