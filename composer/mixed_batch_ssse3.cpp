@@ -50,7 +50,7 @@ __attribute__((target("ssse3"))) MixedBatch write_in_groups(const std::uint64_t*
     // more than `i` before the group, both loads stay within the `attempts`
     // queued, as do the coins, read a whole byte at a time.
     constexpr std::uint32_t group = 8;
-    static_assert(sizeof(std::uint64_t) == group && sizeof(__m128i) == 2 * group);
+    static_assert(sizeof(std::uint64_t) == group && sizeof(__m128i) == std::size_t{2} * group);
     const __m128i attempt_bits = _mm_setr_epi8(char(0x80), 0x40, 0x20, 0x10, 8, 4, 2, 1, 0, 0, 0, 0, 0, 0, 0, 0);
     const __m128i last_lower = _mm_set1_epi8(26);
     const __m128i lower_offset = _mm_set1_epi8('a' - 1);

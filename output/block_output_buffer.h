@@ -62,6 +62,6 @@ private:
 };
 
 // The size of standard output's buffer on every platform.
-inline constexpr std::size_t k_standard_capacity = 64 * 1024;
+inline constexpr std::size_t k_standard_capacity = std::size_t{64} * 1024;
 
 } // namespace output

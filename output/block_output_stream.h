@@ -23,6 +23,7 @@ public:
     {
         rdbuf(&m_buffer);
     }
+    ~BlockOutputStream() override = default;
     BlockOutputStream(const BlockOutputStream&) = delete;
     BlockOutputStream& operator=(const BlockOutputStream&) = delete;
 

@@ -105,6 +105,8 @@ public:
         m_out << terminal_signals::k_restore_title;
         m_out.flush();
     }
+    PosixConsole(const PosixConsole&) = delete;
+    PosixConsole& operator=(const PosixConsole&) = delete;
 
     void set_title() override
     {

@@ -26,6 +26,7 @@ public:
     IconvHandle(const IconvHandle&) = delete;
     IconvHandle& operator=(const IconvHandle&) = delete;
 
+    // NOLINTNEXTLINE(performance-no-int-to-ptr): iconv_open's own failure value
     bool valid() const { return m_handle != reinterpret_cast<iconv_t>(-1); }
 
     std::optional<std::string> convert(const std::string& text)

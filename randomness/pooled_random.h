@@ -31,7 +31,7 @@ public:
     // few dozen characters.
     static constexpr std::size_t k_first_fetch = 64;
     // Small enough to stay in the first-level data cache.
-    static constexpr std::size_t k_pool_size = 16 * 1024;
+    static constexpr std::size_t k_pool_size = std::size_t{16} * 1024;
 
     explicit PooledRandom(ByteStream& bytes) : m_bytes(bytes) {}
     ~PooledRandom() override;
@@ -105,8 +105,11 @@ public:
     // Words a queue holds at most: enough that the composer's batches run
     // long, few enough that the queues stay small beside the pool.
     static constexpr unsigned k_queue_words = 512;
+    // clang-format 14 reads this product as a pointer declaration.
+    // clang-format off
     template <std::uint32_t Below>
     static constexpr unsigned k_capacity = k_queue_words * k_per_word<Below>;
+    // clang-format on
 
 private:
     // Words expanded side by side, as independent chains of
@@ -117,8 +120,8 @@ private:
     // For each v below Below * Below, the two values v / Below and
     // v % Below, as they lie in memory one after the other.
     template <std::uint32_t Below>
-    static constexpr std::array<std::array<std::uint8_t, 2>, Below * Below> k_value_pairs = [] {
-        std::array<std::array<std::uint8_t, 2>, Below * Below> pairs{};
+    static constexpr std::array<std::array<std::uint8_t, 2>, std::size_t{Below} * Below> k_value_pairs = [] {
+        std::array<std::array<std::uint8_t, 2>, std::size_t{Below} * Below> pairs{};
         for (std::uint32_t v = 0; v < Below * Below; ++v) {
             pairs[v] = {static_cast<std::uint8_t>(v / Below), static_cast<std::uint8_t>(v % Below)};
         }
@@ -200,8 +203,8 @@ void PooledRandom::fill_queue()
             // multiplications run side by side, one for two values.
             static_assert(Batch::per_word % 2 == 0);
             std::uint8_t* out = q.values.data() + q.end;
-            for (unsigned i = 0; i < Batch::per_word; i += 2) {
-                for (unsigned w = 0; w < k_words_side_by_side; ++w) {
+            for (std::size_t i = 0; i < Batch::per_word; i += 2) {
+                for (std::size_t w = 0; w < k_words_side_by_side; ++w) {
                     const auto& pair = k_value_pairs<Below>[Batch::next_two(states[w])];
                     std::memcpy(out + i * k_words_side_by_side + 2 * w, pair.data(), 2);
                 }

@@ -1,43 +1,54 @@
 #!/usr/bin/env bash
-# Installs what the tests need, builds, and runs every test, one CMake
-# preset after another (CMakePresets.json), with compiler warnings shown
-# and fatal:
+# Installs what the tests need, runs the lint stage, builds, and runs every
+# test, one CMake preset after another (CMakePresets.json), with configure's
+# output and compiler warnings shown, and warnings fatal:
+#   lint      the includes against ARCHITECTURE.md, clang-format, clang-tidy
+#             (scripts/lint.sh; QUORVANE_SKIP_FORMAT_CHECK=1 skips the
+#             format check alone)
 #   release   the program, its unit and end-to-end tests, the Debian package
-#   sanitize  the same tests with AddressSanitizer and UndefinedBehaviorSanitizer
+#   scalar    the portable kernels through the dispatch of processor
+#             families without vectorised ones: the unit tests and the
+#             piped end-to-end tests
+#   sanitize  the same tests as release with AddressSanitizer and
+#             UndefinedBehaviorSanitizer
 #   fuzz      a minute of fuzzing whole menu sessions (clang, libFuzzer)
 #   windows   the Windows program cross-built with MinGW-w64, its tests
 #             under Wine, and its zip
-# Usage: scripts/test.sh [--native]   (--native: release and sanitize only)
+# Usage: scripts/test.sh [--native]   (--native: lint, release, scalar and
+# sanitize only)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-presets=(release sanitize fuzz windows)
+presets=(release scalar sanitize fuzz windows)
 case "${1:-}" in
   "") ;;
-  --native) presets=(release sanitize) ;;
+  --native) presets=(release scalar sanitize) ;;
   *) echo "usage: scripts/test.sh [--native]" >&2; exit 2 ;;
 esac
 
 stage() { printf '\n== %s\n' "$*"; }
 
-stage "installing what the native builds and tests need"
+stage "installing what the native builds, the tests and the lint stage need"
 scripts/install-packages.sh cmake make g++ libc6-dev libsodium-dev pkgconf libgtest-dev libbenchmark-dev pwgen python3 \
-  time dpkg-dev lintian man-db git diffoscope-minimal
+  time dpkg-dev lintian man-db git diffoscope-minimal clang clang-format clang-tidy
+
+stage "lint"
+scripts/lint.sh
 
 for preset in "${presets[@]}"; do
   case $preset in
     fuzz)
-      stage "installing clang and libFuzzer"
-      scripts/install-packages.sh clang libclang-rt-14-dev ;;
+      stage "installing libFuzzer"
+      scripts/install-packages.sh clang libclang-rt-dev ;;
     windows)
       stage "installing MinGW-w64, GoogleTest's sources and Wine"
       scripts/install-packages.sh g++-mingw-w64-x86-64-posix googletest wine wine64 python3-pefile ;;
   esac
   stage "$preset: configure"
-  cmake --preset "$preset" >/dev/null
+  cmake --preset "$preset"
   stage "$preset: build"
   cmake --build --preset "$preset"
   stage "$preset: test"
   ctest --preset "$preset"
 done
-stage "every preset passed: ${presets[*]}"
+stage "every stage passed: lint ${presets[*]}"

@@ -1,5 +1,4 @@
 #include "composer/batched_route.h"
-#include "composer/characters.h"
 #include "composer/drawing_route.h"
 #include "composer/letter_batch.h"
 #include "composer/mixed_batch.h"
@@ -11,12 +10,17 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cstring>
+#include <limits>
+#include <set>
 #include <sstream>
+#include <string>
+#include <vector>
 
 namespace {
 
 using composer::Mode;
+using testing_support::DeterministicWords;
+using testing_support::FullOutput;
 using testing_support::ScriptedRandom;
 
 struct ComposeCase {
@@ -27,6 +31,14 @@ struct ComposeCase {
     std::string expected;
     std::vector<std::uint32_t> expected_bounds;
 };
+
+// The draws first, first + 1, ..., last.
+std::vector<std::uint32_t> draws_from(std::uint32_t first, std::uint32_t last)
+{
+    std::vector<std::uint32_t> draws;
+    for (std::uint32_t draw = first; draw <= last; ++draw) draws.push_back(draw);
+    return draws;
+}
 
 class ComposeTable : public testing::TestWithParam<ComposeCase> {};
 
@@ -44,7 +56,11 @@ INSTANTIATE_TEST_SUITE_P(
     Rows, ComposeTable,
     testing::Values(
         ComposeCase{"digits_each_draw_one_digit", Mode::digits, 4, {0, 9, 5, 0}, "0950", {10, 10, 10, 10}},
+        ComposeCase{"digits_every_draw", Mode::digits, 10, draws_from(0, 9), "0123456789",
+                    std::vector<std::uint32_t>(10, 10)},
         ComposeCase{"letters_edges_of_the_table", Mode::letters, 4, {1, 26, 27, 52}, "azAZ", {53, 53, 53, 53}},
+        ComposeCase{"letters_every_draw_but_zero", Mode::letters, 52, draws_from(1, 52),
+                    "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ", std::vector<std::uint32_t>(52, 53)},
         ComposeCase{"letters_zero_is_drawn_again", Mode::letters, 2, {0, 2, 0, 0, 51}, "bY", {53, 53, 53, 53, 53}},
         ComposeCase{"mixed_coin_first_then_digit_or_letter",
                     Mode::mixed,
@@ -63,49 +79,10 @@ INSTANTIATE_TEST_SUITE_P(
         ComposeCase{"lowest_length_draws_nothing", Mode::digits, std::numeric_limits<int>::min(), {}, "", {}}),
     [](const testing::TestParamInfo<ComposeCase>& row) { return std::string(row.param.name); });
 
-TEST(Compose, CharacterTableMapsEveryDrawToItsCharacter)
-{
-    std::string digits, letters;
-    for (std::uint32_t draw = 0; draw < 10; ++draw) digits += composer::k_characters[draw];
-    for (std::uint32_t draw = 1; draw <= 52; ++draw) letters += composer::k_characters[composer::k_letters_at + draw];
-    EXPECT_EQ(digits, "0123456789");
-    EXPECT_EQ(letters, "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ");
-    EXPECT_EQ(composer::k_characters[composer::k_letters_at], '\0');
-    EXPECT_EQ(std::string(composer::k_digits) + std::string(composer::k_letters), digits + letters);
-}
-
-TEST(Compose, ModesAreMenuChoicesOneToThree)
-{
-    EXPECT_EQ(composer::mode_for_choice(1), Mode::digits);
-    EXPECT_EQ(composer::mode_for_choice(2), Mode::letters);
-    EXPECT_EQ(composer::mode_for_choice(3), Mode::mixed);
-    for (int other : {0, 4, 5, -1, std::numeric_limits<int>::max(), std::numeric_limits<int>::min()}) {
-        EXPECT_EQ(composer::mode_for_choice(other), std::nullopt) << other;
-    }
-}
-
-// Accepts `room` characters, then refuses every one.
-class FullBuffer : public std::streambuf {
-public:
-    explicit FullBuffer(std::size_t room) : m_room(room) {}
-    std::string written;
-
-protected:
-    int_type overflow(int_type c) override
-    {
-        if (written.size() == m_room) return traits_type::eof();
-        written += traits_type::to_char_type(c);
-        return c;
-    }
-
-private:
-    std::size_t m_room;
-};
-
 TEST(Compose, StopsDrawingAtTheFirstRefusedCharacter)
 {
     ScriptedRandom random({1, 2, 3, 4, 5, 6});
-    FullBuffer buffer(2);
+    FullOutput buffer(2, FullOutput::Fails::by_refusing);
     EXPECT_THROW(composer::compose_drawing_each(Mode::digits, 6, random, buffer), failure::WriteError);
     EXPECT_EQ(buffer.written, "12");
     EXPECT_EQ(random.bounds.size(), 3u) << "one draw for the character that could not be written, none after";
@@ -124,14 +101,14 @@ TEST(Compose, BatchesStopAtAFailedWrite)
 }
 
 // Words that give many letter draws of 0, so that redraws and new coins
-// happen often, mixed with words from a fixed pseudo-random sequence.
+// happen often, mixed with words from the tests' deterministic sequence.
 std::vector<std::uint64_t> words_with_many_letter_zeros()
 {
     std::vector<std::uint64_t> words;
-    std::uint64_t x = 0x9e3779b97f4a7c15ULL;
+    DeterministicWords sequence;
     for (int i = 0; i < 4099; ++i) {
-        x ^= x << 13, x ^= x >> 7, x ^= x << 17;
-        words.push_back(i % 3 == 0 ? x >> 9 : x); // small words give letter draws of 0
+        const std::uint64_t word = sequence.next();
+        words.push_back(i % 3 == 0 ? word >> 9 : word); // small words give letter draws of 0
     }
     return words;
 }
@@ -168,127 +145,125 @@ TEST(Compose, BatchesWriteWhatDrawingEachWrites)
     }
 }
 
-// Each compiled form of the mixed batch against the reference route: the
-// batch's coins and draws, scripted in the order the reference draws them,
-// must give the same characters and take the same draws, from every coin
-// offset within a word and with letter draws of 0.
-TEST(MixedBatch, EveryCompiledFormWritesWhatTheReferenceWrites)
+// Every compiled form of each kernel is a test of its own; a form this
+// processor cannot run is skipped, and says so.
+class LetterKernels : public testing::TestWithParam<composer::NamedLetterKernel> {};
+class MixedKernels : public testing::TestWithParam<composer::NamedMixedKernel> {};
+
+// The form against the reference route, over draws with many 0s, for
+// counts around the group of sixteen. The draws and the output are exactly
+// as long as the batch, so that a read or a write past them is caught
+// under AddressSanitizer.
+TEST_P(LetterKernels, WriteWhatTheReferenceWrites)
 {
-    std::uint64_t x = 0x243f6a8885a308d3ULL;
-    auto next_random = [&x] {
-        x ^= x << 13, x ^= x >> 7, x ^= x << 17;
-        return x;
-    };
-    for (const composer::NamedMixedKernel& kernel : composer::mixed_kernels()) {
-        if (!kernel.runs_here) {
-            std::cout << "[ SKIPPED  ] the " << kernel.name << " form: this processor lacks it\n";
-            continue;
-        }
-        for (unsigned first_coin : {0u, 1u, 7u, 56u, 57u, 63u, 64u, 100u}) {
-            for (std::uint32_t attempts : {0u, 1u, 7u, 8u, 9u, 63u, 64u, 65u, 1000u}) {
-                std::vector<std::uint64_t> coin_words(40);
-                for (auto& word : coin_words) word = next_random();
-                std::vector<std::uint8_t> digits(1100), letters(1100);
-                for (auto& digit : digits) digit = static_cast<std::uint8_t>(next_random() % 10);
-                // One letter draw in 20 is 0, so many groups of eight hold one.
-                for (auto& letter : letters) {
-                    letter = static_cast<std::uint8_t>(next_random() % 20 == 0 ? 0 : next_random() % 53);
-                }
+    const composer::NamedLetterKernel& kernel = GetParam();
+    if (!kernel.runs_here) GTEST_SKIP() << "this processor cannot run the " << kernel.name << " form";
+    DeterministicWords words(0x13198a2e03707344ULL);
+    for (std::uint32_t attempts : {0u, 1u, 7u, 8u, 15u, 16u, 17u, 31u, 32u, 33u, 1000u}) {
+        // One draw in 6 is 0, so most groups hold one, some several.
+        std::vector<std::uint8_t> letters(attempts);
+        for (auto& letter : letters) letter = static_cast<std::uint8_t>(words.below(6) == 0 ? 0 : words.below(53));
+        std::vector<char> out(attempts);
+        const char* const end = kernel.write(letters.data(), attempts, out.data());
+        const std::string written(out.data(), static_cast<std::size_t>(end - out.data()));
 
-                std::string written(attempts + 16, '\x7f');
-                const composer::MixedBatch batch = kernel.write(coin_words.data(), first_coin, digits.data(),
-                                                                letters.data(), attempts, written.data());
-                written.resize(static_cast<std::size_t>(batch.next - written.data()));
-
-                // The same attempts as the reference draws them.
-                std::vector<std::uint32_t> draws;
-                std::size_t digit = 0, letter = 0;
-                for (std::uint32_t i = 0; i < attempts; ++i) {
-                    const unsigned coin_index = first_coin + i;
-                    const std::uint32_t coin = (coin_words[coin_index / 64] >> (63 - coin_index % 64)) & 1;
-                    draws.push_back(coin);
-                    draws.push_back(coin != 0 ? letters[letter++] : digits[digit++]);
-                }
-                ScriptedRandom random(draws);
-                std::stringbuf reference;
-                // The reference stops once it has the characters; trailing
-                // letter draws of 0 are attempts it has not made yet.
-                composer::compose_drawing_each(Mode::mixed, static_cast<int>(written.size()), random, reference);
-                std::size_t trailing_zeros = 0;
-                for (std::size_t at = draws.size(); at >= 2 && draws[at - 2] == 1 && draws[at - 1] == 0; at -= 2) {
-                    ++trailing_zeros;
-                }
-                ASSERT_EQ(written, reference.str()) << kernel.name << " " << first_coin << " " << attempts;
-                EXPECT_EQ(random.bounds.size() + 2 * trailing_zeros, draws.size())
-                    << kernel.name << " " << first_coin << " " << attempts;
-                EXPECT_EQ(batch.letters_taken, letter) << kernel.name << " " << first_coin << " " << attempts;
-            }
-        }
+        const std::vector<std::uint32_t> draws(letters.begin(), letters.end());
+        ScriptedRandom random(draws);
+        std::stringbuf reference;
+        composer::compose_drawing_each(Mode::letters, static_cast<int>(written.size()), random, reference);
+        ASSERT_EQ(written, reference.str()) << attempts;
+        // The reference stops at its last letter: only 0s may remain.
+        EXPECT_TRUE(std::all_of(draws.begin() + static_cast<long>(random.bounds.size()), draws.end(),
+                                [](std::uint32_t draw) { return draw == 0; }))
+            << attempts;
     }
 }
 
-// Each compiled form of the letters batch against the reference route,
-// over draws with many 0s, for counts around the group of sixteen.
-TEST(LetterBatch, EveryCompiledFormWritesWhatTheReferenceWrites)
+// The form against the reference route: the batch's coins and draws,
+// scripted in the order the reference draws them, must give the same
+// characters and take the same draws, from every coin offset within a word
+// and with letter draws of 0. The coin words, the draws and the output are
+// exactly as long as the batch needs, as in the letters' test.
+TEST_P(MixedKernels, WriteWhatTheReferenceWrites)
 {
-    std::uint64_t x = 0x13198a2e03707344ULL;
-    auto next_random = [&x] {
-        x ^= x << 13, x ^= x >> 7, x ^= x << 17;
-        return x;
-    };
-    for (const composer::NamedLetterKernel& kernel : composer::letter_kernels()) {
-        if (!kernel.runs_here) {
-            std::cout << "[ SKIPPED  ] the " << kernel.name << " form: this processor lacks it\n";
-            continue;
-        }
-        for (std::uint32_t attempts : {0u, 1u, 7u, 8u, 15u, 16u, 17u, 31u, 32u, 33u, 1000u}) {
-            // One draw in 6 is 0, so most groups hold one, some several.
-            std::vector<std::uint8_t> letters(attempts + 16);
-            for (auto& letter : letters) {
-                letter = static_cast<std::uint8_t>(next_random() % 6 == 0 ? 0 : next_random() % 53);
-            }
-            std::string written(attempts + 16, '\x7f');
-            written.resize(static_cast<std::size_t>(kernel.write(letters.data(), attempts, written.data()) -
-                                                    written.data()));
+    const composer::NamedMixedKernel& kernel = GetParam();
+    if (!kernel.runs_here) GTEST_SKIP() << "this processor cannot run the " << kernel.name << " form";
+    DeterministicWords words(0x243f6a8885a308d3ULL);
+    for (unsigned first_coin : {0u, 1u, 7u, 56u, 57u, 63u, 64u, 100u}) {
+        for (std::uint32_t attempts : {0u, 1u, 7u, 8u, 9u, 63u, 64u, 65u, 1000u}) {
+            std::vector<std::uint64_t> coin_words((first_coin + attempts + 63) / 64);
+            for (auto& word : coin_words) word = words.next();
+            std::vector<std::uint8_t> digits(attempts), letters(attempts);
+            for (auto& digit : digits) digit = static_cast<std::uint8_t>(words.below(10));
+            // One letter draw in 20 is 0, so many groups of eight hold one.
+            for (auto& letter : letters) letter = static_cast<std::uint8_t>(words.below(20) == 0 ? 0 : words.below(53));
 
-            const std::vector<std::uint32_t> draws(letters.begin(), letters.begin() + attempts);
+            std::vector<char> out(attempts);
+            const composer::MixedBatch batch =
+                kernel.write(coin_words.data(), first_coin, digits.data(), letters.data(), attempts, out.data());
+            const std::string written(out.data(), static_cast<std::size_t>(batch.next - out.data()));
+
+            // The same attempts as the reference draws them.
+            std::vector<std::uint32_t> draws;
+            std::size_t digit = 0, letter = 0;
+            for (std::uint32_t i = 0; i < attempts; ++i) {
+                const unsigned coin_index = first_coin + i;
+                const std::uint32_t coin = (coin_words[coin_index / 64] >> (63 - coin_index % 64)) & 1;
+                draws.push_back(coin);
+                draws.push_back(coin != 0 ? letters[letter++] : digits[digit++]);
+            }
             ScriptedRandom random(draws);
             std::stringbuf reference;
-            composer::compose_drawing_each(Mode::letters, static_cast<int>(written.size()), random, reference);
-            ASSERT_EQ(written, reference.str()) << kernel.name << " " << attempts;
-            // The reference stops at its last letter: only 0s may remain.
-            EXPECT_TRUE(std::all_of(draws.begin() + static_cast<long>(random.bounds.size()), draws.end(),
-                                    [](std::uint32_t draw) { return draw == 0; }))
-                << kernel.name << " " << attempts;
+            // The reference stops once it has the characters; trailing
+            // letter draws of 0 are attempts it has not made yet.
+            composer::compose_drawing_each(Mode::mixed, static_cast<int>(written.size()), random, reference);
+            std::size_t trailing_zeros = 0;
+            for (std::size_t at = draws.size(); at >= 2 && draws[at - 2] == 1 && draws[at - 1] == 0; at -= 2) {
+                ++trailing_zeros;
+            }
+            ASSERT_EQ(written, reference.str()) << first_coin << " " << attempts;
+            EXPECT_EQ(random.bounds.size() + 2 * trailing_zeros, draws.size()) << first_coin << " " << attempts;
+            EXPECT_EQ(batch.letters_taken, letter) << first_coin << " " << attempts;
         }
     }
 }
 
-TEST(LetterBatch, ProgramUsesTheFastestFormThisProcessorRuns)
+INSTANTIATE_TEST_SUITE_P(Compiled, LetterKernels, testing::ValuesIn(composer::letter_kernels()),
+                         [](const testing::TestParamInfo<composer::NamedLetterKernel>& row) {
+                             return std::string(row.param.name);
+                         });
+INSTANTIATE_TEST_SUITE_P(Compiled, MixedKernels, testing::ValuesIn(composer::mixed_kernels()),
+                         [](const testing::TestParamInfo<composer::NamedMixedKernel>& row) {
+                             return std::string(row.param.name);
+                         });
+
+// The program's kernel is listed first. Every build has the portable form,
+// each form is listed once, and the portable form is the program's only
+// where no other form runs here: a vectorised form this processor runs is
+// never passed over.
+template <class Kernel>
+void expect_the_fastest_first(const std::vector<composer::NamedKernel<Kernel>>& kernels)
 {
-    const std::vector<composer::NamedLetterKernel> kernels = composer::letter_kernels();
     ASSERT_FALSE(kernels.empty());
-    EXPECT_TRUE(kernels.front().runs_here);
-#if defined(__x86_64__)
-    if (__builtin_cpu_supports("ssse3")) {
-        EXPECT_STREQ(kernels.front().name, "ssse3");
+    std::set<std::string> names;
+    for (const auto& kernel : kernels) EXPECT_TRUE(names.insert(kernel.name).second) << kernel.name << " twice";
+    EXPECT_EQ(names.count("portable"), 1u);
+    if (std::string(kernels.front().name) == "portable") {
+        for (const auto& kernel : kernels) {
+            EXPECT_TRUE(kernel.write == kernels.front().write || !kernel.runs_here)
+                << "the " << kernel.name << " form runs here, but the program takes the portable one";
+        }
     }
-#endif
 }
 
-TEST(MixedBatch, ProgramUsesTheFastestFormThisProcessorRuns)
+TEST(LetterKernels, TheProgramTakesTheFastestFormThatRunsHere)
 {
-    const std::vector<composer::NamedMixedKernel> kernels = composer::mixed_kernels();
-    ASSERT_FALSE(kernels.empty());
-    EXPECT_TRUE(kernels.front().runs_here);
-    EXPECT_TRUE(std::any_of(kernels.begin(), kernels.end(),
-                            [](const auto& kernel) { return std::strcmp(kernel.name, "portable") == 0; }));
-#if defined(__x86_64__)
-    // The one conditional of the tests: which forms a processor family has.
-    if (__builtin_cpu_supports("ssse3")) {
-        EXPECT_STREQ(kernels.front().name, "ssse3");
-    }
-#endif
+    expect_the_fastest_first(composer::letter_kernels());
+}
+
+TEST(MixedKernels, TheProgramTakesTheFastestFormThatRunsHere)
+{
+    expect_the_fastest_first(composer::mixed_kernels());
 }
 
 } // namespace

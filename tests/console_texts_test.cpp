@@ -3,24 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include <cstring>
-
 namespace {
-
-TEST(ConsoleTexts, GbkByteCounts)
-{
-    const menu::ConsoleTexts& gbk = menu::gbk_texts();
-    EXPECT_EQ(std::strlen(menu::k_title_command), 17u);
-    EXPECT_EQ(std::strlen(menu::k_clear_command), 3u);
-    EXPECT_EQ(gbk.banner.size(), 11u);
-    EXPECT_EQ(gbk.update_heading.size(), 9u);
-    EXPECT_EQ(gbk.update_note.size(), 47u);
-    EXPECT_EQ(gbk.menu_prompt.size(), 47u);
-    EXPECT_EQ(gbk.length_prompt.size(), 16u);
-    EXPECT_EQ(gbk.result_caption.size(), 12u);
-    EXPECT_EQ(std::strlen(menu::k_pause_command), 5u);
-    EXPECT_EQ(gbk.pause_prompt.size(), 19u);
-}
 
 // The GBK bytes, decoded by iconv, are the texts written here in UTF-8.
 TEST(ConsoleTexts, ConvertToUtf8AsWritten)

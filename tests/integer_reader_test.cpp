@@ -41,7 +41,6 @@ TEST_P(ReadTable, ReadsInOrder)
 constexpr Outcome number = Outcome::number;
 constexpr Outcome no_number = Outcome::no_number;
 constexpr Outcome out_of_range = Outcome::out_of_range;
-constexpr Outcome end = Outcome::end_of_input;
 
 INSTANTIATE_TEST_SUITE_P(
     Rows, ReadTable,

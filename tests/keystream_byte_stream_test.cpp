@@ -81,7 +81,7 @@ TEST_F(KeystreamByteStreamTest, ReadsContinueTheStreamAtTheNextBlock)
         g_kernel_reads = 0;
         KeystreamByteStream stream(scripted_kernel);
         stream.start_pass();
-        const Bytes expected = chacha20(kernel_key(0), 32 * 1024);
+        const Bytes expected = chacha20(kernel_key(0), std::size_t{32} * 1024);
         for (std::size_t i = 0; i < row.sizes.size(); ++i) {
             const Bytes got = read(stream, row.sizes[i]);
             const Bytes want(expected.begin() + static_cast<long>(row.offsets[i]),

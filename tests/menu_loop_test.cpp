@@ -2,7 +2,6 @@
 #include "failure/failure.h"
 #include "menu/integer_reader.h"
 #include "menu/menu_loop.h"
-#include "failure/failure.h"
 #include "output/block_output_buffer.h"
 #include "test_doubles.h"
 
@@ -25,8 +24,8 @@ const std::string k_menu = "<title><clear>B\nH\nN\n\nM?";
 // route, with the console commands and the random source's lifecycle in
 // the transcript.
 struct Session {
-    explicit Session(std::string input, std::vector<std::uint32_t> draws = {})
-        : in(std::move(input)), console(out), random(std::move(draws), &out), composer(random, out)
+    explicit Session(const std::string& input, std::vector<std::uint32_t> draws = {})
+        : in(input), console(out), random(std::move(draws), &out), composer(random, out)
     {
     }
     failure::ExitStatus run() { return menu::run_menu(in, out, errors, console, composer, k_texts); }
@@ -87,30 +86,12 @@ INSTANTIATE_TEST_SUITE_P(
                  k_menu + "<start>L?P:8\n<end><pause>" + k_menu + "<start>L?P:9\n<end><pause>" + k_leave}),
     [](const testing::TestParamInfo<PassCase>& row) { return std::string(row.param.name); });
 
-// Fails every write once `room` characters are in, as a full disk does.
-class FullDisk : public std::streambuf {
-public:
-    explicit FullDisk(std::size_t room) : m_room(room) {}
-    std::string written;
-
-protected:
-    int_type overflow(int_type c) override
-    {
-        if (written.size() == m_room) throw failure::WriteError(std::make_error_code(std::errc::no_space_on_device));
-        written += traits_type::to_char_type(c);
-        return c;
-    }
-
-private:
-    std::size_t m_room;
-};
-
 TEST(MenuLoop, LostOutputStopsDrawingAndFails)
 {
     // An out-of-range length reads as the largest int. The disk fills
     // after the caption and 3 characters, or in the middle of a text.
     for (const std::size_t room : {k_menu.size() + 4 + 3, std::size_t{2}, k_menu.size() + 1}) {
-        FullDisk disk(room);
+        testing_support::FullOutput disk(room, testing_support::FullOutput::Fails::by_throwing);
         std::ostream out(&disk);
         std::istringstream in("1\n99999999999\n");
         std::ostringstream errors;

@@ -60,6 +60,9 @@ class PipedSessions(unittest.TestCase):
         self.assertRegex(found[0], r"^[0-9]{12}$")
         self.assertTrue(result.stdout.rstrip(b"\r\n").endswith(SCREEN))
         self.assertNotIn(b"\n", result.stdout.replace(b"\r\n", b""), "a line end without CR")
+        # The interpreter complains on standard error of a command it cannot
+        # run: title, cls and pause all ran.
+        self.assertEqual(result.stderr, b"")
 
     def test_every_mode_gives_its_length_and_alphabet(self):
         lengths = [1, 12, 500, 100000]

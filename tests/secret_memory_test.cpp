@@ -1,4 +1,4 @@
-#include "platform/process_protection.h"
+#include "failure/failure.h"
 #include "secure/secret_memory.h"
 
 #include <gtest/gtest.h>
@@ -15,6 +15,8 @@ namespace {
 struct Witness {
     Witness(std::vector<std::string>& destroyed, std::string witness) : log(destroyed), name(std::move(witness)) {}
     ~Witness() { log.push_back(name); }
+    Witness(const Witness&) = delete;
+    Witness& operator=(const Witness&) = delete;
     std::vector<std::string>& log;
     std::string name;
 };
@@ -75,15 +77,8 @@ TEST(SecretMemory, DestroysWhatItMadeNewestFirst)
 // end-to-end tests check a refused lock as an unprivileged user.
 TEST(SecretMemory, IsLockedIntoMemory)
 {
-    secure::SecretMemory secrets(64 * 1024);
+    secure::SecretMemory secrets(std::size_t{64} * 1024);
     EXPECT_TRUE(secrets.locked());
-}
-
-TEST(ProcessProtection, TheSystemGrantsIt)
-{
-    const platform::ProcessProtection protection = platform::protect_process();
-    EXPECT_TRUE(protection.no_dumps);
-    EXPECT_TRUE(protection.memory_closed);
 }
 
 } // namespace

@@ -374,38 +374,44 @@ class HalfTerminals(unittest.TestCase):
     """One standard stream a terminal, the other a pipe: not interactive, so
     no escape sequences, and a pause that neither waits nor reads."""
 
-    def test_output_to_a_terminal_input_from_a_pipe(self):
-        master, slave = os.openpty()
-        try:
-            process = subprocess.Popen([PROGRAM], stdin=subprocess.PIPE, stdout=slave, stderr=slave,
-                                       env={"PATH": "/usr/bin:/bin", "LC_ALL": "C.UTF-8", "TERM": "xterm"})
-            process.communicate(b"1\n3\n", timeout=10)
-            self.assertEqual(process.returncode, 0)
-            seen = b""
-            while select.select([master], [], [], 0.2)[0]:
-                seen += os.read(master, 65536)
-            self.assertNotIn(b"\x1b", seen)
-            self.assertRegex(seen, rb"[0-9]{3}\r\n" + PAUSE + rb"\r\n")
-            self.assertEqual(seen.count(MENU), 2)
-        finally:
-            os.close(master)
-            os.close(slave)
+    # (name, standard input a terminal, standard output a terminal)
+    CASES = [
+        ("output to a terminal, input from a pipe", False, True),
+        ("input from a terminal, output to a pipe", True, False),
+    ]
+    # Two passes, then 4: had a pause read anything, the answers after it
+    # would be out of step.
+    INPUT = b"1\n3\n2\n2\n4\n"
 
-    def test_input_from_a_terminal_output_to_a_pipe(self):
-        master, slave = os.openpty()
-        try:
-            process = subprocess.Popen([PROGRAM], stdin=slave, stdout=subprocess.PIPE, stderr=subprocess.PIPE,
-                                       env={"PATH": "/usr/bin:/bin", "LC_ALL": "C.UTF-8", "TERM": "xterm"})
-            os.write(master, b"1\n3\n4\n")
-            out, _ = process.communicate(timeout=10)
-            self.assertEqual(process.returncode, 0)
-            self.assertNotIn(b"\x1b", out)
-            # The pause consumed nothing: the 4 after the length still ended it.
-            self.assertRegex(out, rb"[0-9]{3}\n" + PAUSE + rb"\n")
-            self.assertEqual(out.count(MENU), 2)
-        finally:
-            os.close(master)
-            os.close(slave)
+    def test_no_escapes_and_a_pause_that_reads_nothing(self):
+        for name, input_terminal, output_terminal in self.CASES:
+            with self.subTest(name):
+                master, slave = os.openpty()
+                try:
+                    process = subprocess.Popen(
+                        [PROGRAM], stdin=slave if input_terminal else subprocess.PIPE,
+                        stdout=slave if output_terminal else subprocess.PIPE, stderr=subprocess.PIPE,
+                        env={"PATH": "/usr/bin:/bin", "LC_ALL": "C.UTF-8", "TERM": "xterm"})
+                    if input_terminal:
+                        os.write(master, self.INPUT)
+                        out, errors = process.communicate(timeout=10)
+                    else:
+                        out, errors = process.communicate(self.INPUT, timeout=10)
+                    self.assertEqual(process.returncode, 0, errors)
+                    if output_terminal:
+                        out = b""
+                        while select.select([master], [], [], 0.2)[0]:
+                            out += os.read(master, 65536)
+                    # A terminal's output ends its lines with CR LF.
+                    end = b"\r\n" if output_terminal else b"\n"
+                    self.assertNotIn(b"\x1b", out)
+                    self.assertRegex(out, rb"[0-9]{3}" + end + PAUSE + end)
+                    self.assertRegex(out, rb"[A-Za-z]{2}" + end + PAUSE + end)
+                    self.assertEqual(out.count(MENU), 3)
+                    self.assertTrue(out.endswith(MENU), out[-100:])
+                finally:
+                    os.close(master)
+                    os.close(slave)
 
 
 class DumbTerminals(unittest.TestCase):

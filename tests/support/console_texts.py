@@ -1,6 +1,6 @@
 """What the program writes, as a person reads it, for the end-to-end tests
-and the benchmark: the texts (Python's own codecs give their bytes in each
-encoding) and the alphabet of each menu choice."""
+(the benchmark has its own): the texts (Python's own codecs give their
+bytes in each encoding) and the alphabet of each menu choice."""
 
 TEXTS = {
     "banner": "Quorvane2.0",

@@ -61,8 +61,7 @@ void ScriptedByteStream::read(unsigned char* out, std::size_t size)
 void DeterministicBytes::read(unsigned char* out, std::size_t size)
 {
     for (std::size_t i = 0; i < size; i += 8) {
-        m_state ^= m_state >> 12, m_state ^= m_state << 25, m_state ^= m_state >> 27;
-        const std::uint64_t word = m_state * 0x2545f4914f6cdd1dULL;
+        const std::uint64_t word = m_words.next();
         std::memcpy(out + i, &word, std::min<std::size_t>(8, size - i));
     }
 }
@@ -73,6 +72,17 @@ std::size_t StringSink::deliver(const char* data, std::size_t size)
     written.append(data, size);
     deliveries.push_back(size);
     return 0;
+}
+
+FullOutput::int_type FullOutput::overflow(int_type c)
+{
+    if (traits_type::eq_int_type(c, traits_type::eof())) return traits_type::not_eof(c);
+    if (written.size() == m_room) {
+        if (m_fails == Fails::by_refusing) return traits_type::eof();
+        throw failure::WriteError(std::make_error_code(std::errc::no_space_on_device));
+    }
+    written += traits_type::to_char_type(c);
+    return c;
 }
 
 } // namespace testing_support

@@ -5,8 +5,9 @@
 // that is misused (more draws than scripted, a value outside its bound)
 // throws std::logic_error, which fails whatever drives it.
 
-#include "menu/console.h"
+#include "deterministic_words.h"
 #include "failure/failure.h"
+#include "menu/console.h"
 #include "output/block_output_buffer.h"
 #include "randomness/byte_stream.h"
 #include "randomness/random_source.h"
@@ -14,6 +15,7 @@
 #include <cstdint>
 #include <limits>
 #include <ostream>
+#include <streambuf>
 #include <string>
 #include <vector>
 
@@ -70,17 +72,17 @@ private:
     std::size_t m_next = 0;
 };
 
-// Reproducible bytes from xorshift64*, good enough to give every draw value,
-// letter draws of 0 included; start_pass() starts the sequence over.
+// Reproducible bytes from DeterministicWords, good enough to give every
+// draw value, letter draws of 0 included; start_pass() starts the sequence
+// over.
 class DeterministicBytes : public randomness::ByteStream {
 public:
-    void start_pass() override { m_state = k_seed; }
+    void start_pass() override { m_words = DeterministicWords(); }
     void end_pass() override {}
     void read(unsigned char* out, std::size_t size) override;
 
 private:
-    static constexpr std::uint64_t k_seed = 0x9e3779b97f4a7c15ULL;
-    std::uint64_t m_state = k_seed;
+    DeterministicWords m_words;
 };
 
 // Collects what the output buffer delivers into a string. Past `room`
@@ -106,6 +108,27 @@ public:
 
 private:
     std::size_t m_room;
+};
+
+// An output that takes `room` characters one at a time and then fails
+// every one, in either of the two ways a stream's buffer can: by refusing
+// the character (end of file, as a standard buffer reports a failed
+// write), or by throwing failure::WriteError (as the program's sinks do,
+// with a full disk's error).
+class FullOutput : public std::streambuf {
+public:
+    enum class Fails { by_refusing, by_throwing };
+
+    FullOutput(std::size_t room, Fails fails) : m_room(room), m_fails(fails) {}
+
+    std::string written;
+
+protected:
+    int_type overflow(int_type c) override;
+
+private:
+    std::size_t m_room;
+    Fails m_fails;
 };
 
 } // namespace testing_support
