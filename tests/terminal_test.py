@@ -387,11 +387,11 @@ class HalfTerminals(unittest.TestCase):
         for name, input_terminal, output_terminal in self.CASES:
             with self.subTest(name):
                 master, slave = os.openpty()
+                process = subprocess.Popen(
+                    [PROGRAM], stdin=slave if input_terminal else subprocess.PIPE,
+                    stdout=slave if output_terminal else subprocess.PIPE, stderr=subprocess.PIPE,
+                    env={"PATH": "/usr/bin:/bin", "LC_ALL": "C.UTF-8", "TERM": "xterm"})
                 try:
-                    process = subprocess.Popen(
-                        [PROGRAM], stdin=slave if input_terminal else subprocess.PIPE,
-                        stdout=slave if output_terminal else subprocess.PIPE, stderr=subprocess.PIPE,
-                        env={"PATH": "/usr/bin:/bin", "LC_ALL": "C.UTF-8", "TERM": "xterm"})
                     if input_terminal:
                         os.write(master, self.INPUT)
                         out, errors = process.communicate(timeout=10)
@@ -410,6 +410,9 @@ class HalfTerminals(unittest.TestCase):
                     self.assertEqual(out.count(MENU), 3)
                     self.assertTrue(out.endswith(MENU), out[-100:])
                 finally:
+                    if process.poll() is None:
+                        process.kill()
+                    process.communicate()
                     os.close(master)
                     os.close(slave)
 
