@@ -1,13 +1,13 @@
 #include "platform/standard_input.h"
 
-#include <iostream>
+#include "platform/handle_input_buffer_windows.h"
 
 namespace platform {
 
-// The runtime's own standard input, with its text mode (CR LF, Ctrl-Z).
 std::streambuf& standard_input_buffer()
 {
-    return *std::cin.rdbuf();
+    static HandleInputBuffer buffer(GetStdHandle(STD_INPUT_HANDLE), ::ReadFile);
+    return buffer;
 }
 
 } // namespace platform

@@ -1,6 +1,7 @@
-#include "platform/descriptor_sink_posix.h"
-#include "failure/failure.h"
 #include "platform/standard_output.h"
+
+#include "failure/failure.h"
+#include "platform/descriptor_sink_posix.h"
 
 #include <cerrno>
 #include <poll.h>
@@ -32,7 +33,13 @@ std::size_t DescriptorSink::deliver(const char* data, std::size_t size)
     return 0;
 }
 
-std::unique_ptr<output::Sink> make_standard_output_sink()
+// Each block goes out as it is: nothing of it is held.
+std::size_t standard_output_sink_room()
+{
+    return 0;
+}
+
+std::unique_ptr<output::Sink> make_standard_output_sink(secure::SecretMemory&)
 {
     return std::make_unique<DescriptorSink>(STDOUT_FILENO, ::write);
 }

@@ -1,16 +1,18 @@
-#include "failure/failure.h"
 #include "platform/standard_output.h"
-#include "platform/utf8_split.h"
+
+#include "failure/failure.h"
+#include "platform/console_sink_windows.h"
 #include "platform/windows_console_mode.h"
-#include "secure/wipe.h"
 
 #include <algorithm>
 #include <cstring>
-#include <string>
 
 namespace platform {
 
 namespace {
+
+// One UTF-16 unit for each byte of a full output buffer.
+constexpr std::size_t k_console_room_size = output::k_standard_capacity;
 
 [[noreturn]] void throw_write_error()
 {
@@ -54,47 +56,22 @@ private:
     HANDLE m_handle;
 };
 
-// A console that does not show code page 936: UTF-8 in the buffer, UTF-16
-// to the console. A character cut off by the end of the buffer waits for
-// the rest of its bytes.
-class ConsoleSink final : public output::Sink {
-public:
-    // Room for a whole buffer's characters, taken at start: a pass never
-    // needs memory.
-    explicit ConsoleSink(HANDLE handle) : m_handle(handle) { m_wide.reserve(output::k_standard_capacity); }
-
-    std::size_t deliver(const char* data, std::size_t size) override
-    {
-        const std::size_t complete = whole_utf8_prefix(data, size);
-        if (complete > 0) {
-            const int wide_size = MultiByteToWideChar(CP_UTF8, 0, data, static_cast<int>(complete), nullptr, 0);
-            m_wide.resize(static_cast<std::size_t>(wide_size));
-            MultiByteToWideChar(CP_UTF8, 0, data, static_cast<int>(complete), m_wide.data(), wide_size);
-            const wchar_t* next = m_wide.data();
-            DWORD left = static_cast<DWORD>(wide_size);
-            while (left > 0) {
-                DWORD written = 0;
-                if (!WriteConsoleW(m_handle, next, left, &written, nullptr)) throw_write_error();
-                next += written;
-                left -= written;
-            }
-            // It held password characters too.
-            secure::wipe(m_wide.data(), m_wide.size() * sizeof(wchar_t));
-        }
-        return size - complete;
-    }
-
-private:
-    HANDLE m_handle;
-    std::wstring m_wide;
-};
-
 } // namespace
 
-std::unique_ptr<output::Sink> make_standard_output_sink()
+std::size_t standard_output_sink_room()
+{
+    return secure::SecretMemory::room_for(k_console_room_size * sizeof(wchar_t), alignof(wchar_t));
+}
+
+std::unique_ptr<output::Sink> make_standard_output_sink(secure::SecretMemory& secrets)
 {
     const HANDLE handle = GetStdHandle(STD_OUTPUT_HANDLE);
-    if (standard_output_wants_utf16()) return std::make_unique<ConsoleSink>(handle);
+    // Taken whether or not the console needs it, so that the secret
+    // memory's layout does not depend on where the output goes.
+    auto* const room = reinterpret_cast<wchar_t*>(secrets.take(k_console_room_size * sizeof(wchar_t), alignof(wchar_t)));
+    if (standard_output_wants_utf16()) {
+        return std::make_unique<ConsoleSink>(handle, room, k_console_room_size, ::WriteConsoleW);
+    }
     return std::make_unique<FileSink>(handle);
 }
 
