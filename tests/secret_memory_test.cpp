@@ -30,6 +30,7 @@ TEST(SecretMemory, HandsOutZeroedAlignedPiecesUntilFull)
     EXPECT_TRUE(std::all_of(second, second + 64, [](unsigned char b) { return b == 0; }));
     EXPECT_THROW(secrets.take(4096, 1), failure::ProgramMistake) << "more than the mapping holds";
     EXPECT_NO_THROW(secrets.take(4096 - 192, 1)) << "what is left is still there";
+    EXPECT_THROW(secrets.take(1, 1), failure::ProgramMistake) << "not one byte past the end";
 }
 
 // Sizes and alignments are the program's own constants: getting them wrong
