@@ -1,11 +1,11 @@
 #include "app/program.h"
 
 #include "app/session.h"
-#include "platform/console.h"
-#include "platform/out_of_memory.h"
-#include "platform/standard_input.h"
-#include "platform/standard_output.h"
-#include "platform/text_encoding.h"
+#include "platform/console/console.h"
+#include "platform/process/out_of_memory.h"
+#include "platform/streams/standard_input.h"
+#include "platform/streams/standard_output.h"
+#include "platform/streams/text_encoding.h"
 
 #include <clocale>
 #include <iostream>

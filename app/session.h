@@ -5,7 +5,7 @@
 #include "failure/failure.h"
 #include "output/block_output_buffer.h"
 #include "output/block_output_stream.h"
-#include "platform/standard_output.h"
+#include "platform/streams/standard_output.h"
 #include "randomness/byte_stream.h"
 #include "randomness/pooled_random.h"
 #include "secure/secret_memory.h"

@@ -3,9 +3,9 @@
 #include "app/program.h"
 #include "app/session.h"
 #include "failure/failure.h"
-#include "platform/out_of_memory.h"
-#include "platform/process_protection.h"
-#include "platform/standard_descriptors.h"
+#include "platform/process/out_of_memory.h"
+#include "platform/process/process_protection.h"
+#include "platform/streams/standard_descriptors.h"
 
 #include <iostream>
 

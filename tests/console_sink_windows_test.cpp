@@ -1,5 +1,5 @@
 #include "failure/failure.h"
-#include "platform/console_sink_windows.h"
+#include "platform/streams/console_sink_windows.h"
 
 #include <gtest/gtest.h>
 

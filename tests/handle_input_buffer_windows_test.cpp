@@ -1,5 +1,5 @@
 #include "failure/failure.h"
-#include "platform/handle_input_buffer_windows.h"
+#include "platform/streams/handle_input_buffer_windows.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "platform/process_protection.h"
+#include "platform/process/process_protection.h"
 #include "secure/secret_memory.h"
 
 #include <gtest/gtest.h>

@@ -1,13 +1,9 @@
-#include "platform/text_encoding.h"
-#include "platform/gbk_conversion_windows.h"
-#include "platform/windows_console_mode.h"
+#include "platform/streams/gbk_conversion_windows.h"
 
-#include <optional>
-#include <string>
+#include <windows.h>
 
 namespace platform {
 
-// The console output turns the UTF-8 into UTF-16 as it writes.
 std::optional<std::string> gbk_to_utf8(const std::string& gbk)
 {
     if (gbk.empty()) return gbk;
@@ -21,12 +17,6 @@ std::optional<std::string> gbk_to_utf8(const std::string& gbk)
     std::string utf8(static_cast<std::size_t>(size), '\0');
     WideCharToMultiByte(CP_UTF8, 0, wide.data(), wide_size, utf8.data(), size, nullptr, nullptr);
     return utf8;
-}
-
-menu::ConsoleTexts texts_for_terminal(const menu::ConsoleTexts& gbk)
-{
-    if (!standard_output_wants_utf16()) return gbk;
-    return gbk.converted(gbk_to_utf8).value_or(gbk);
 }
 
 } // namespace platform

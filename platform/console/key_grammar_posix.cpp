@@ -1,4 +1,4 @@
-#include "platform/key_grammar.h"
+#include "platform/console/key_grammar_posix.h"
 
 #include <cctype>
 

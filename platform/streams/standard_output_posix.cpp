@@ -1,7 +1,7 @@
-#include "platform/standard_output.h"
+#include "platform/streams/standard_output.h"
 
 #include "failure/failure.h"
-#include "platform/descriptor_sink_posix.h"
+#include "platform/streams/descriptor_sink_posix.h"
 
 #include <cerrno>
 #include <poll.h>

@@ -1,4 +1,4 @@
-#include "platform/out_of_memory.h"
+#include "platform/process/out_of_memory.h"
 
 #include "failure/failure.h"
 #include <windows.h>

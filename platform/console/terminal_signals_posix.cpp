@@ -1,4 +1,4 @@
-#include "platform/terminal_signals_posix.h"
+#include "platform/console/terminal_signals_posix.h"
 
 #include <cerrno>
 #include <csignal>

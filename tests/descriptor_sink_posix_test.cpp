@@ -1,5 +1,5 @@
 #include "failure/failure.h"
-#include "platform/descriptor_sink_posix.h"
+#include "platform/streams/descriptor_sink_posix.h"
 
 #include <gtest/gtest.h>
 

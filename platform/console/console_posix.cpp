@@ -1,6 +1,6 @@
-#include "platform/console.h"
-#include "platform/key_grammar.h"
-#include "platform/terminal_signals_posix.h"
+#include "platform/console/console.h"
+#include "platform/console/key_grammar_posix.h"
+#include "platform/console/terminal_signals_posix.h"
 
 #include <cerrno>
 #include <cstdlib>

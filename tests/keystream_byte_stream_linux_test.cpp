@@ -1,4 +1,4 @@
-#include "randomness/keystream_byte_stream.h"
+#include "randomness/keystream_byte_stream_linux.h"
 #include "failure/failure.h"
 #include "randomness/random_source.h"
 

@@ -1,6 +1,6 @@
-#include "platform/iconv_texts.h"
+#include "platform/streams/iconv_texts_posix.h"
 
-#include "platform/out_of_memory.h"
+#include "platform/process/out_of_memory.h"
 
 #include <cerrno>
 #include <iconv.h>

@@ -1,4 +1,4 @@
-#include "platform/standard_input.h"
+#include "platform/streams/standard_input.h"
 
 #include "failure/failure.h"
 

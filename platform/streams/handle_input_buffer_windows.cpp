@@ -1,4 +1,4 @@
-#include "platform/handle_input_buffer_windows.h"
+#include "platform/streams/handle_input_buffer_windows.h"
 
 #include "failure/failure.h"
 

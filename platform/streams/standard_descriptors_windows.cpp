@@ -1,4 +1,4 @@
-#include "platform/standard_descriptors.h"
+#include "platform/streams/standard_descriptors.h"
 
 namespace platform {
 

@@ -1,4 +1,4 @@
-#include "platform/utf8_split.h"
+#include "platform/streams/utf8_split_windows.h"
 
 #include <gtest/gtest.h>
 

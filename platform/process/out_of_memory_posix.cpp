@@ -1,7 +1,7 @@
-#include "platform/out_of_memory.h"
+#include "platform/process/out_of_memory.h"
 
 #include "failure/failure.h"
-#include "platform/terminal_signals_posix.h"
+#include "platform/console/terminal_signals_posix.h"
 
 #include <new>
 #include <sys/mman.h>

@@ -1,7 +1,7 @@
-#include "platform/console_sink_windows.h"
+#include "platform/streams/console_sink_windows.h"
 
 #include "failure/failure.h"
-#include "platform/utf8_split.h"
+#include "platform/streams/utf8_split_windows.h"
 #include "secure/wipe.h"
 
 #include <system_error>

@@ -1,6 +1,6 @@
-#include "platform/standard_input.h"
+#include "platform/streams/standard_input.h"
 
-#include "platform/handle_input_buffer_windows.h"
+#include "platform/streams/handle_input_buffer_windows.h"
 
 namespace platform {
 

@@ -1,5 +1,5 @@
-#include "platform/iconv_texts.h"
-#include "platform/text_encoding.h"
+#include "platform/streams/iconv_texts_posix.h"
+#include "platform/streams/text_encoding.h"
 
 #include <langinfo.h>
 

@@ -1,8 +1,8 @@
-#include "platform/standard_output.h"
+#include "platform/streams/standard_output.h"
 
 #include "failure/failure.h"
-#include "platform/console_sink_windows.h"
-#include "platform/windows_console_mode.h"
+#include "platform/streams/console_sink_windows.h"
+#include "platform/streams/console_mode_windows.h"
 
 #include <algorithm>
 #include <cstring>
