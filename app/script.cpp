@@ -5,6 +5,8 @@
 #include "composer/batched_route.h"
 #include "platform/standard_output.h"
 
+#include <algorithm>
+#include <cstring>
 #include <iostream>
 #include <type_traits>
 
@@ -12,17 +14,41 @@ namespace app {
 
 namespace {
 
+// The lines that fit in the buffer's free space are composed as one run of
+// their characters, which draws exactly what composing them one by one
+// draws, and then spread apart from the last to the first to make room for
+// each end of line: a call of the composer per line would cost more than
+// the line's characters. A line longer than the free space is composed on
+// its own, across as many blocks as it needs.
 void write_passwords(const arguments::Passwords& request, output::BlockOutputBuffer& out,
                      randomness::PooledRandom& random)
 {
+    const auto length = static_cast<std::size_t>(request.length);
     // One key for the whole run: a pass per password would ask the kernel
     // for a key per line.
     random.start_pass();
-    for (int i = 0; i < request.count; ++i) {
-        composer::compose_in_batches(request.mode, request.length, random, out);
-        char* const end_of_line = out.free_space().first;
-        *end_of_line = '\n';
-        out.commit(end_of_line + 1);
+    for (auto left = static_cast<std::size_t>(request.count); left > 0;) {
+        const auto [begin, end] = out.free_space();
+        const std::size_t lines = std::min(left, static_cast<std::size_t>(end - begin) / (length + 1));
+        if (lines == 0) {
+            composer::compose_in_batches(request.mode, request.length, random, out);
+            char* const end_of_line = out.free_space().first;
+            *end_of_line = '\n';
+            out.commit(end_of_line + 1);
+            --left;
+            continue;
+        }
+        composer::compose_in_batches(request.mode, static_cast<int>(lines * length), random, out);
+        if (out.free_space().first != begin + lines * length) {
+            throw failure::ProgramMistake("the lines' characters did not stay in the free space");
+        }
+        for (std::size_t line = lines; line-- > 0;) {
+            char* const to = begin + line * (length + 1);
+            std::memmove(to, begin + line * length, length);
+            to[length] = '\n';
+        }
+        out.commit(begin + lines * (length + 1));
+        left -= lines;
     }
     random.end_pass();
 }
