@@ -24,6 +24,9 @@ int start_program(int argc, char** argv, const ByteStreamLayer* layer)
         // elsewhere.
         secure::SecretMemory secrets(secret_memory_size() + (layer != nullptr ? layer->room : 0));
         if (!secrets.mapped()) platform::end_for_lack_of_memory();
+        // It lasts as long as the process: wiped at the end, then left to
+        // the process's end to unmap.
+        secrets.leave_unmapping_to_exit();
         randomness::ByteStream& system_bytes = randomness::make_system_byte_stream(secrets);
         randomness::ByteStream& random_bytes = layer != nullptr ? layer->make(system_bytes, secrets) : system_bytes;
         // No arguments: the menu, exactly as ever. Any argument, even an
