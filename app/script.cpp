@@ -27,7 +27,7 @@ void write_passwords(const arguments::Passwords& request, output::BlockOutputBuf
     // One key for the whole run: a pass per password would ask the kernel
     // for a key per line.
     random.start_pass();
-    for (auto left = static_cast<std::size_t>(request.count); left > 0;) {
+    for (auto left = static_cast<std::size_t>(std::max(request.count, 0)); left > 0;) {
         const auto [begin, end] = out.free_space();
         const std::size_t lines = std::min(left, static_cast<std::size_t>(end - begin) / (length + 1));
         if (lines == 0) {
