@@ -161,7 +161,8 @@ TEST_P(ArgumentTable, ReadsAndAnswersExactly)
             EXPECT_EQ(line.find_first_not_of(alphabet), std::string::npos) << line;
         }
         EXPECT_EQ(count, asked->count);
-        EXPECT_EQ(sink.written.size(), static_cast<std::size_t>(asked->count) * (asked->length + 1));
+        EXPECT_EQ(sink.written.size(),
+                  static_cast<std::size_t>(asked->count) * (static_cast<std::size_t>(asked->length) + 1));
     } else if (std::holds_alternative<arguments::Help>(row.request)) {
         EXPECT_EQ(sink.written, arguments::help_text());
     } else if (std::holds_alternative<arguments::Version>(row.request)) {
