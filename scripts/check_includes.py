@@ -57,17 +57,17 @@ def findings(root, allowed):
         if not os.path.isdir(folder):
             yield f"{part}/: in the table of ARCHITECTURE.md, but no such folder"
             continue
-        for name in sorted(os.listdir(folder)):
-            if not name.endswith(SOURCE_SUFFIXES):
-                continue
-            path = os.path.join(folder, name)
+        files = sorted(os.path.relpath(os.path.join(top, name), root).replace(os.sep, "/")
+                       for top, _, names in os.walk(folder) for name in names if name.endswith(SOURCE_SUFFIXES))
+        for name in files:
+            path = os.path.join(root, name)
             with open(path, encoding="utf-8", errors="replace") as file:
                 for number, line in enumerate(file, 1):
                     match = INCLUDE.match(line)
                     if not match:
                         continue
                     included = match.group(1)
-                    where = f"{part}/{name}:{number}: #include \"{included}\""
+                    where = f"{name}:{number}: #include \"{included}\""
                     used, _, rest = included.partition("/")
                     if not rest:
                         yield f"{where}: a program file names its includes by part (\"part/file.h\")"

@@ -1,5 +1,5 @@
-#include "composer/batched_route.h"
-#include "composer/drawing_route.h"
+#include "composer/batched_composer.h"
+#include "composer/drawing_composer.h"
 #include "composer/letter_batch.h"
 #include "composer/mixed_batch.h"
 #include "failure/failure.h"
