@@ -40,8 +40,11 @@ BOOL WINAPI scripted_read(HANDLE, void* data, DWORD size, DWORD* got, OVERLAPPED
 
 std::string read_all(platform::HandleInputBuffer& buffer)
 {
-    std::istream in(&buffer);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    std::string text;
+    for (auto c = buffer.sbumpc(); c != std::char_traits<char>::eof(); c = buffer.sbumpc()) {
+        text += std::char_traits<char>::to_char_type(c);
+    }
+    return text;
 }
 
 struct InputCase {

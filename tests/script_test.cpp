@@ -66,8 +66,8 @@ TEST(Script, WritesTheReferencePasswordsInOnePass)
         int count;
         std::size_t capacity;
     };
-    for (const Row& row : {Row{Mode::digits, 16, 1000, 64 * 1024}, Row{Mode::letters, 16, 1000, 64 * 1024},
-                           Row{Mode::mixed, 16, 1000, 64 * 1024}, Row{Mode::mixed, 37, 300, 100},
+    for (const Row& row : {Row{Mode::digits, 16, 1000, output::k_standard_capacity}, Row{Mode::letters, 16, 1000, output::k_standard_capacity},
+                           Row{Mode::mixed, 16, 1000, output::k_standard_capacity}, Row{Mode::mixed, 37, 300, 100},
                            Row{Mode::letters, 1, 5000, 64}, Row{Mode::digits, 0, 7, 64},
                            Row{Mode::mixed, 5, 0, 64}}) {
         SCOPED_TRACE(static_cast<int>(row.mode) * 1000 + row.length);
@@ -123,7 +123,7 @@ TEST(Script, FailuresEndWithTheirStatusAndWriteNothingMore)
 {
     {
         StringSink sink;
-        output::BlockOutputBuffer out(sink, 64 * 1024);
+        output::BlockOutputBuffer out(sink, output::k_standard_capacity);
         std::ostringstream errors;
         FailingOnSecondRead bytes;
         randomness::PooledRandom random(bytes);

@@ -83,10 +83,11 @@ TEST(SecretMemory, LeftToTheProcesssEndItIsStillWiped)
     std::size_t size = 0;
     bool locked = false;
     {
-        secure::SecretMemory secrets(2 * 4096);
+        constexpr std::size_t two_pages = std::size_t{2} * 4096;
+        secure::SecretMemory secrets(two_pages);
         secrets.leave_unmapping_to_exit();
-        pages = secrets.take(2 * 4096, 64);
-        std::fill(pages, pages + 2 * 4096, 0xA5);
+        pages = secrets.take(two_pages, 64);
+        std::fill(pages, pages + two_pages, 0xA5);
         size = secrets.size();
         locked = secrets.locked();
     }
