@@ -358,11 +358,14 @@ class StopAndContinue(unittest.TestCase):
             self.assertLess(time.monotonic(), deadline, "not stopped")
             time.sleep(0.02)
         self.assertEqual(termios.tcgetattr(t.slave), original)
+        # Stopped, the terminal shows its own title; continued, the program's.
+        self.assertEqual(t.expect(RESTORE_TITLE), RESTORE_TITLE)
         t.process.send_signal(signal.SIGCONT)
         deadline = time.monotonic() + 10
         while t.mode() & termios.ICANON:
             self.assertLess(time.monotonic(), deadline, "pause mode not taken again")
             time.sleep(0.02)
+        self.assertEqual(t.expect(TITLE), SAVE_TITLE + TITLE)
         self.assertTrue(t.quiet_for(0.3), "continuing is not a key press")
         t.send(b"k")
         t.expect(MENU)
