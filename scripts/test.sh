@@ -22,7 +22,7 @@ stage() { printf '\n== %s\n' "$*"; }
 
 stage "installing what the native builds and tests need"
 scripts/install-packages.sh cmake make g++ libc6-dev libsodium-dev pkgconf libgtest-dev libbenchmark-dev pwgen python3 \
-  time dpkg-dev lintian man-db git diffoscope-minimal
+  time dpkg-dev lintian man-db git diffoscope-minimal locales
 
 for preset in "${presets[@]}"; do
   case $preset in
