@@ -5,6 +5,7 @@
 #include <clocale>
 #include <cstdio>
 #include <cstdlib>
+#include <ostream>
 #include <string>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -65,6 +66,11 @@ struct KeyCase {
     std::string typed;
     std::size_t key_length; // the bytes of the first key; the rest stays for the menu
 };
+
+void PrintTo(const KeyCase& row, std::ostream* out)
+{
+    *out << row.name << " in " << row.locale;
+}
 
 class KeyTable : public testing::TestWithParam<KeyCase> {
 protected:

@@ -2,6 +2,7 @@
 
 Usage: terminal_test.py PATH-TO-QUORVANE
 """
+import itertools
 import os
 import re
 import select
@@ -586,6 +587,34 @@ class JobControl(unittest.TestCase):
         t.send(b"exit\n")
         t.process.wait(timeout=10)
 
+    def test_a_job_sent_to_the_background_at_the_pause_takes_its_mode_again_in_the_foreground(self):
+        t = Terminal(command=["bash", "--norc", "--noprofile", "-i"], env={"PS1": self.PROMPT.decode()})
+        self.addCleanup(t.close)
+        t.expect(self.PROMPT)
+        mode = self.shell_mode(t)
+        t.send(PROGRAM.encode() + b"\n")
+        t.expect(MENU)
+        t.send(b"1\n5\n")
+        t.expect(PAUSE)
+        t.send(b"\x1a")
+        t.expect(self.PROMPT)
+        # In the background the pause's read stops the job (SIGTTIN); the
+        # terminal stays the shell's.
+        self.command(t, b"bg")
+        time.sleep(0.3)
+        self.assertIn(b"Stopped", self.command(t, b"jobs -l"))
+        self.assertEqual(self.shell_mode(t), mode, "the shell's terminal mode changed")
+        t.send(b"fg\n")
+        t.expect(TITLE)
+        time.sleep(0.3)
+        t.send(b"k")
+        t.expect(MENU)
+        t.send(b"4\n")
+        t.expect(self.PROMPT)
+        self.assertEqual(self.shell_mode(t), mode, "the shell's terminal mode changed")
+        t.send(b"exit\n")
+        t.process.wait(timeout=10)
+
 
 class RestoresAtEveryEnd(unittest.TestCase):
     def test_a_signal_while_output_is_blocked_restores_the_title(self):
@@ -608,12 +637,15 @@ class RestoresAtEveryEnd(unittest.TestCase):
                 try:
                     t.expect(MENU)
                     t.send(b"4\n")
+                    # Two signals in turn, so that a handler may arrive
+                    # inside the other's.
+                    storm = itertools.cycle((signal.SIGUSR2, signal.SIGUSR1))
                     while t.process.poll() is None:
                         try:
-                            os.kill(t.process.pid, signal.SIGUSR2)
+                            os.kill(t.process.pid, next(storm))
                         except ProcessLookupError:
                             break
-                    self.assertIn(t.process.wait(timeout=10), (0, -signal.SIGUSR2))
+                    self.assertIn(t.process.wait(timeout=10), (0, -signal.SIGUSR2, -signal.SIGUSR1))
                     while not t.quiet_for(0.1):
                         t.seen += os.read(t.master, 65536)
                     self.assertEqual(t.seen.count(SAVE_TITLE), 1)
