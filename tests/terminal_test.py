@@ -659,6 +659,12 @@ class RestoresAtEveryEnd(unittest.TestCase):
         t.expect(MENU)
         t.process.send_signal(signal.SIGTSTP)
         self.assertEqual(t.expect(RESTORE_TITLE), RESTORE_TITLE)
+        # Continued once stopped, as a shell does: a continue sent before
+        # the stop is dropped by it.
+        deadline = time.monotonic() + 10
+        while process_state(t.process.pid) != "T":
+            self.assertLess(time.monotonic(), deadline, "not stopped")
+            time.sleep(0.02)
         t.process.send_signal(signal.SIGCONT)
         self.assertEqual(t.expect(TITLE), SAVE_TITLE + TITLE)
         t.send(b"4\n")
