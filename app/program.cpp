@@ -1,10 +1,10 @@
 #include "app/program.h"
 
 #include "app/session.h"
-#include "platform/console.h"
-#include "platform/standard_input.h"
-#include "platform/standard_output.h"
-#include "platform/text_encoding.h"
+#include "platform/console/console.h"
+#include "platform/streams/standard_input.h"
+#include "platform/streams/standard_output.h"
+#include "platform/streams/text_encoding.h"
 
 #include <clocale>
 #include <iostream>
@@ -22,7 +22,7 @@ failure::ExitStatus run_program(randomness::ByteStream& random_bytes, secure::Se
     char* const storage = reinterpret_cast<char*>(secrets.take(output::k_standard_capacity, k_output_alignment));
 
     const menu::ConsoleTexts texts = platform::texts_for_terminal(menu::gbk_texts());
-    const auto sink = platform::make_standard_output_sink();
+    const auto sink = platform::make_standard_output_sink(secrets);
     output::BlockOutputStream out(*sink, storage, output::k_standard_capacity);
     std::istream in(&platform::standard_input_buffer());
     const auto console = platform::make_system_console(in, out, texts);

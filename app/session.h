@@ -5,6 +5,7 @@
 #include "failure/failure.h"
 #include "output/block_output_buffer.h"
 #include "output/block_output_stream.h"
+#include "platform/streams/standard_output.h"
 #include "randomness/byte_stream.h"
 #include "randomness/pooled_random.h"
 #include "secure/secret_memory.h"
@@ -15,13 +16,14 @@
 namespace app {
 
 // The program's secret memory: the system's byte stream (and its key), the
-// output buffer's storage and the pooled random source.
+// output buffer's storage, what the standard output's sink holds of it, and
+// the pooled random source.
 inline constexpr std::size_t k_output_alignment = 64;
 inline constexpr std::size_t k_output_room = secure::SecretMemory::room_for(output::k_standard_capacity,
                                                                           k_output_alignment);
 inline std::size_t secret_memory_size()
 {
-    return randomness::system_byte_stream_room() + k_output_room +
+    return randomness::system_byte_stream_room() + k_output_room + platform::standard_output_sink_room() +
            secure::SecretMemory::room_for(sizeof(randomness::PooledRandom), alignof(randomness::PooledRandom));
 }
 

@@ -1,5 +1,5 @@
 #include "randomness/byte_stream.h"
-#include "randomness/keystream_byte_stream.h"
+#include "randomness/keystream_byte_stream_linux.h"
 #include "failure/failure.h"
 
 #include <cerrno>

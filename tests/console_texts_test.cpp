@@ -1,5 +1,5 @@
 #include "menu/console_texts.h"
-#include "platform/iconv_texts.h"
+#include "platform/streams/iconv_texts_posix.h"
 
 #include <gtest/gtest.h>
 

@@ -3,7 +3,9 @@
 //   "start"   the start of the first pass fails;
 //   "refill"  the third read of random bytes fails: the first pass's first
 //             read and refill succeed, a later refill of a long password
-//             fails.
+//             fails;
+//   "mistake" the stream asks the secret memory for more than its room, a
+//             mistake of the program's own, before anything is written.
 #include "app/start.h"
 #include "failure/failure.h"
 #include "randomness/byte_stream.h"
@@ -44,6 +46,7 @@ int main(int argc, char** argv)
     static constexpr app::ByteStreamLayer failing{
         4096, [](randomness::ByteStream& system, secure::SecretMemory& secrets) -> randomness::ByteStream& {
             const char* when = std::getenv("QUORVANE_TEST_RANDOM_FAILS");
+            if (when != nullptr && std::string(when) == "mistake") secrets.take(std::size_t{1} << 30, 1);
             return secrets.make<FailingByteStream>(system, when ? when : "");
         }};
     return app::start_program(argc, argv, &failing);

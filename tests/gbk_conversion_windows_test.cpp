@@ -1,5 +1,5 @@
 #include "menu/console_texts.h"
-#include "platform/gbk_conversion_windows.h"
+#include "platform/streams/gbk_conversion_windows.h"
 
 #include <gtest/gtest.h>
 

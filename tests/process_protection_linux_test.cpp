@@ -1,4 +1,4 @@
-#include "platform/process_protection.h"
+#include "platform/process/process_protection.h"
 
 #include <gtest/gtest.h>
 

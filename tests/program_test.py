@@ -187,6 +187,12 @@ class PipedSessions(unittest.TestCase):
         result = run(b"1\n20\n4\n", program=FAILING_RANDOM_PROGRAM)
         self.assertEqual(result.returncode, 0, "the test build fails only on request")
 
+    def test_a_mistake_of_the_programs_own_is_not_lack_of_memory(self):
+        result = run(b"1\n20\n4\n", program=FAILING_RANDOM_PROGRAM, env={"QUORVANE_TEST_RANDOM_FAILS": "mistake"})
+        self.assertEqual(result.returncode, 70)
+        self.assertEqual(result.stderr, b"quorvane: internal error: the secret memory is too small\n")
+        self.assertEqual(result.stdout, b"", "written before the program started")
+
     def test_closed_pipe_ends_by_sigpipe(self):
         env = {"PATH": "/usr/bin:/bin", "LC_ALL": "C"}
         process = subprocess.Popen([PROGRAM], stdin=subprocess.PIPE, stdout=subprocess.PIPE,

@@ -11,6 +11,7 @@ import os
 import re
 import subprocess
 import sys
+import tempfile
 import unittest
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "support"))
@@ -83,6 +84,8 @@ class PipedSessions(unittest.TestCase):
             ("bad length then a fresh pass", b"2\nabc\n1\n3\n4\n", ["", "ddd"]),
             ("number at the very end", b"2\n7", ["lllllll"]),
             ("crlf line ends", b"1\r\n4\r\n4\r\n", ["dddd"]),
+            ("ctrl-z ends the input, answers after it unread", b"2\n\x1a\n1\n3\n4\n", [""]),
+            ("ctrl-z in a number", b"1\n1\x1a2\n", ["d"]),
             ("nul and invalid utf-8 as the length", b"2\n\0\xff\xc3(\n4\n", [""]),
             ("junk line as the length", b"1\n" + b"x" * 10_000_000 + b"\n4\n", [""]),
         ]
@@ -94,6 +97,23 @@ class PipedSessions(unittest.TestCase):
                 self.assertEqual([len(p) for p in found], [len(p) for p in expected])
                 for password, shape in zip(found, expected):
                     self.assertTrue(set(password) <= set(ALPHABETS[1 if shape.startswith("d") else 2]))
+
+    def test_unreadable_input_is_a_read_error(self):
+        with tempfile.TemporaryDirectory() as folder:
+            write_only = os.path.join(folder, "answers")
+            open(write_only, "wb").close()
+            for name, flags, path in [("a file opened write-only", os.O_WRONLY | os.O_APPEND, write_only),
+                                      ("a directory", os.O_RDONLY | os.O_DIRECTORY, folder)]:
+                with self.subTest(name):
+                    descriptor = os.open(path, flags)
+                    try:
+                        result = subprocess.run([WINE_RUN, PROGRAM], stdin=descriptor, capture_output=True,
+                                                timeout=300)
+                    finally:
+                        os.close(descriptor)
+                    self.assertEqual(result.returncode, 1, result.stderr)
+                    self.assertRegex(result.stderr, rb"^quorvane: read error: [^\r\n]+\r?\n$")
+                    self.assertTrue(result.stdout.endswith(SCREEN), "the output stops at the menu prompt")
 
     def test_lost_output_is_a_write_error(self):
         process = subprocess.Popen([WINE_RUN, PROGRAM], stdin=subprocess.PIPE, stdout=subprocess.PIPE,
@@ -110,6 +130,38 @@ class PipedSessions(unittest.TestCase):
                                     stderr=subprocess.PIPE, timeout=300)
         self.assertEqual(result.returncode, 1)
         self.assertTrue(result.stderr.startswith(b"quorvane: write error: "), result.stderr)
+
+
+def run_with(arguments):
+    result = subprocess.run([WINE_RUN, PROGRAM] + arguments, stdin=subprocess.DEVNULL, capture_output=True,
+                            timeout=300)
+    if result.returncode == 125:
+        raise AssertionError("Wine cannot start on this machine: " + result.stderr.decode(errors="replace"))
+    return result
+
+
+class Scripting(unittest.TestCase):
+    """The route for scripts: arguments read the same way as on Linux, the
+    passwords alone on standard output with CR LF line ends."""
+
+    def test_a_password_per_mode(self):
+        for arguments, mode in ((["-d", "-n", "2", "20"], 1), (["--letters", "-n", "2", "20"], 2),
+                                (["-n", "2", "20"], 3)):
+            with self.subTest(arguments):
+                result = run_with(arguments)
+                self.assertEqual((result.returncode, result.stderr), (0, b""))
+                self.assertRegex(result.stdout, rb"^[0-9A-Za-z]{20}\r\n[0-9A-Za-z]{20}\r\n$")
+                self.assertTrue(set(result.stdout.decode().split()[0]) <= set(ALPHABETS[mode]))
+
+    def test_a_bad_option_and_the_version(self):
+        result = run_with(["-x", "16"])
+        self.assertEqual(result.returncode, 64)
+        self.assertEqual(result.stdout, b"")
+        self.assertEqual(result.stderr.replace(b"\r\n", b"\n"),
+                         b"quorvane: unknown option '-x'\nTry 'quorvane --help' for more information.\n")
+        result = run_with(["--version"])
+        self.assertEqual((result.returncode, result.stderr), (0, b""))
+        self.assertRegex(result.stdout, rb"^quorvane \d+\.\d+\.\d+\r\n.*License: .*\r\n$")
 
 
 if __name__ == "__main__":

@@ -1,0 +1,69 @@
+#include "composer/batched_composer.h"
+
+#include "composer/characters.h"
+#include "composer/letter_batch.h"
+#include "composer/mixed_batch.h"
+
+#include <algorithm>
+
+namespace composer {
+
+// A batch is as many attempts as the queued values, the free space and the
+// characters still owed all allow, so that its inner loop needs no check
+// and no branch on a random value: an attempt writes its character and
+// moves on only if it was not a letter draw of 0. A queue is refilled only
+// once a draw needs it and finds it empty, exactly as drawing each value in
+// turn does, so both routes take the same words.
+void compose_in_batches(Mode mode, int length, randomness::PooledRandom& random, output::BlockOutputBuffer& out)
+{
+    std::uint32_t owed = length > 0 ? static_cast<std::uint32_t>(length) : 0;
+    while (owed > 0) {
+        const auto [begin, end] = out.free_space();
+        const std::uint32_t room = std::min<std::uint32_t>(owed, static_cast<std::uint32_t>(end - begin));
+        char* next = begin;
+        switch (mode) {
+        case Mode::digits: {
+            if (random.available<10>() == 0) random.fill_queue<10>();
+            const std::uint32_t attempts = std::min(room, random.available<10>());
+            const std::uint8_t* digits = random.queued<10>();
+            // Added, not looked up as the other modes do: the compiler
+            // vectorises the addition, and the digits mode went from 789
+            // to 1151 million characters a second (bench/throughput.py, alternated).
+            for (std::uint32_t i = 0; i < attempts; ++i) next[i] = static_cast<char>('0' + digits[i]);
+            next += attempts;
+            random.consume<10>(attempts);
+            break;
+        }
+        case Mode::letters: {
+            if (random.available<53>() == 0) random.fill_queue<53>();
+            const std::uint32_t attempts = std::min(room, random.available<53>());
+            next = write_letters_batch(random.queued<53>(), attempts, next);
+            random.consume<53>(attempts);
+            break;
+        }
+        case Mode::mixed: {
+            const std::uint32_t attempts =
+                std::min({room, random.available<2>(), random.available<10>(), random.available<53>()});
+            if (attempts == 0) {
+                // Some queue is empty: one attempt drawn value by value
+                // refills it if, and only if, this attempt needs it.
+                const std::uint32_t index = random.draw<2>() != 0 ? k_letters_at + random.draw<53>() : random.draw<10>();
+                *next = k_characters[index];
+                next += index != k_letters_at;
+                break;
+            }
+            const MixedBatch batch = write_mixed_batch(random.coin_words(), random.coin_position(),
+                                                       random.queued<10>(), random.queued<53>(), attempts, next);
+            next = batch.next;
+            random.consume<2>(attempts);
+            random.consume<10>(attempts - batch.letters_taken);
+            random.consume<53>(batch.letters_taken);
+            break;
+        }
+        }
+        out.commit(next);
+        owed -= static_cast<std::uint32_t>(next - begin);
+    }
+}
+
+} // namespace composer

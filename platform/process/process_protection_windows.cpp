@@ -1,0 +1,48 @@
+#include "platform/process/process_protection.h"
+
+#include <windows.h>
+
+#include <aclapi.h>
+#include <sddl.h>
+
+namespace platform {
+
+namespace {
+
+// A crash ends the process at once, before Windows Error Reporting can
+// show a dialog or take a dump of its memory.
+LONG WINAPI end_without_report(EXCEPTION_POINTERS* exception)
+{
+    TerminateProcess(GetCurrentProcess(), exception->ExceptionRecord->ExceptionCode);
+    return EXCEPTION_EXECUTE_HANDLER;
+}
+
+} // namespace
+
+ProcessProtection protect_process()
+{
+    ProcessProtection protection;
+    SetErrorMode(SEM_FAILCRITICALERRORS | SEM_NOGPFAULTERRORBOX | SEM_NOOPENFILEERRORBOX);
+    SetUnhandledExceptionFilter(end_without_report);
+    protection.no_dumps = true;
+
+    // The process object's access list, as password managers set theirs: its
+    // owner may wait for it, ask its state and end it, nothing more; above
+    // all not read its memory (PROCESS_VM_READ) or debug it.
+    PSECURITY_DESCRIPTOR descriptor = nullptr;
+    if (ConvertStringSecurityDescriptorToSecurityDescriptorW(
+            L"D:P(A;;0x00101001;;;OW)", SDDL_REVISION_1, &descriptor, nullptr)) { // SYNCHRONIZE, QUERY_LIMITED, TERMINATE
+        BOOL present = FALSE, defaulted = FALSE;
+        PACL access = nullptr;
+        if (GetSecurityDescriptorDacl(descriptor, &present, &access, &defaulted) && present) {
+            protection.memory_closed =
+                SetSecurityInfo(GetCurrentProcess(), SE_KERNEL_OBJECT,
+                                DACL_SECURITY_INFORMATION | PROTECTED_DACL_SECURITY_INFORMATION, nullptr, nullptr,
+                                access, nullptr) == ERROR_SUCCESS;
+        }
+        LocalFree(descriptor);
+    }
+    return protection;
+}
+
+} // namespace platform

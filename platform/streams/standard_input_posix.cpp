@@ -1,0 +1,53 @@
+#include "platform/streams/standard_input.h"
+
+#include "failure/failure.h"
+
+#include <cerrno>
+#include <poll.h>
+#include <unistd.h>
+
+namespace platform {
+
+namespace {
+
+class DescriptorInputBuffer final : public std::streambuf {
+public:
+    explicit DescriptorInputBuffer(int fd) : m_fd(fd) {}
+
+protected:
+    int_type underflow() override
+    {
+        for (;;) {
+            const ssize_t got = ::read(m_fd, m_buffer, sizeof m_buffer);
+            if (got > 0) {
+                setg(m_buffer, m_buffer, m_buffer + got);
+                return traits_type::to_int_type(m_buffer[0]);
+            }
+            if (got == 0) return traits_type::eof();
+            if (errno == EINTR) continue;
+            if (errno == EAGAIN || errno == EWOULDBLOCK) {
+                // Left non-blocking by an earlier program: wait for input
+                // rather than take its absence for the end. The flag
+                // belongs to the caller's descriptor and stays. A wait
+                // that fails is a failed read, never a loop that spins.
+                pollfd input{m_fd, POLLIN, 0};
+                if (poll(&input, 1, -1) >= 0 || errno == EINTR) continue;
+            }
+            throw failure::ReadError(std::error_code(errno, std::system_category()));
+        }
+    }
+
+private:
+    int m_fd;
+    char m_buffer[4096];
+};
+
+} // namespace
+
+std::streambuf& standard_input_buffer()
+{
+    static DescriptorInputBuffer buffer(STDIN_FILENO);
+    return buffer;
+}
+
+} // namespace platform
