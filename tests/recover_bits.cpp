@@ -104,7 +104,7 @@ public:
     bool reader_closed = false;
 
 private:
-    static constexpr std::size_t k_chunk = 1 << 20;
+    static constexpr std::size_t k_chunk = 1 << 16;
     std::uint64_t m_word = 0;
     unsigned m_pending = 0;
     std::vector<unsigned char> m_bytes;
