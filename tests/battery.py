@@ -122,12 +122,18 @@ def run_test(mode, size, command, timeout=240):
     program.stdout.close()
     test = subprocess.Popen(command, stdin=recover.stdout, stdout=subprocess.PIPE, stderr=subprocess.PIPE)
     recover.stdout.close()
-    out, err = test.communicate(timeout=timeout)
-    recover_err = recover.stderr.read().decode()
-    recover.wait(timeout=timeout)
-    program_err = program.stderr.read()
-    program.wait(timeout=timeout)
     problems = []
+    try:
+        out, err = test.communicate(timeout=timeout)
+        recover_err = recover.stderr.read().decode()
+        recover.wait(timeout=timeout)
+        program_err = program.stderr.read()
+        program.wait(timeout=timeout)
+    except subprocess.TimeoutExpired:
+        for process in (program, recover, test):
+            process.kill()
+            process.wait()
+        return "", "", length, None, [f"{command[0]} did not end within {timeout} s"]
     if program.returncode != 0 or program_err:
         problems.append(f"the program ended with {program.returncode}: {program_err!r}")
     figures = re.fullmatch(r"characters (\d+) bits (\d+) bytes-written (\d+) reader-closed (yes|no)\n",
@@ -191,9 +197,10 @@ def main():
     print(f"dieharder p-values fail outside [{P_FLOOR:.2e}, 1 - {P_FLOOR:.2e}]")
     problems = []
     for mode in (1, 2, 3):
-        problems += rngtest(mode)
+        found = rngtest(mode)
         for test in DIEHARDER_TESTS:
-            problems += dieharder(mode, *test)
+            found += dieharder(mode, *test)
+        problems += [f"{MODE_NAMES[mode]}: {problem}" for problem in found]
     print(f"the batteries took {time.monotonic() - start:.0f} s")
     for problem in problems:
         print("FAILED:", problem)
