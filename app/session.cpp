@@ -1,6 +1,6 @@
 #include "app/session.h"
 
-#include "composer/batched_route.h"
+#include "composer/batched_composer.h"
 #include "menu/menu_loop.h"
 
 namespace app {

@@ -1,7 +1,7 @@
 // The composer per mode, from the system's random source into the program's
 // output buffer over a sink that keeps nothing: the cost of the password
 // itself, without the process or the output device.
-#include "composer/batched_route.h"
+#include "composer/batched_composer.h"
 #include "output/block_output_buffer.h"
 #include "randomness/byte_stream.h"
 #include "randomness/pooled_random.h"

@@ -1,23 +1,10 @@
 #pragma once
 
-#include <optional>
-
 namespace composer {
 
 enum class Mode { digits = 1, letters = 2, mixed = 3 };
 
-// The mode a menu choice names, if any: 1 digits, 2 letters, 3 mixed.
-inline std::optional<Mode> mode_for_choice(int choice)
-{
-    switch (choice) {
-    case 1: return Mode::digits;
-    case 2: return Mode::letters;
-    case 3: return Mode::mixed;
-    default: return std::nullopt;
-    }
-}
-
-// What the menu loop asks of the composer, pass by pass. Both routes write
+// What the menu loop asks of the composer, pass by pass. Both composers write
 // a password of exactly `length` characters of the mode's alphabet, each
 // character as it is drawn, and nothing for a length of 0 or less:
 //   digits:  one draw below 10 per character;

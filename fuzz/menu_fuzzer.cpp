@@ -15,8 +15,9 @@
 //   - nothing follows the last menu prompt.
 #include "app/session.h"
 #include "composer/characters.h"
-#include "composer/drawing_route.h"
+#include "composer/drawing_composer.h"
 #include "menu/console_texts.h"
+#include "menu/menu_choice.h"
 #include "output/block_output_stream.h"
 #include "randomness/pooled_random.h"
 #include "secure/secret_memory.h"
@@ -141,7 +142,7 @@ std::array<std::string, 3> drawn_in_each_mode()
     for (int choice = 1; choice <= 3; ++choice) {
         std::stringbuf out;
         random->start_pass();
-        composer::compose_drawing_each(*composer::mode_for_choice(choice), static_cast<int>(k_most_output), *random,
+        composer::compose_drawing_each(*menu::mode_for_choice(choice), static_cast<int>(k_most_output), *random,
                                        out);
         random->end_pass();
         drawn[choice - 1] = out.str();

@@ -1,6 +1,7 @@
 #include "menu/menu_loop.h"
 
 #include "menu/integer_reader.h"
+#include "menu/menu_choice.h"
 
 #include <locale>
 #include <optional>
@@ -46,7 +47,7 @@ bool run_pass(std::istream& in, std::ostream& out, Console& console, composer::C
 
     const IntegerRead choice = read_integer(in);
     const std::optional<composer::Mode> mode =
-        choice.outcome == IntegerRead::Outcome::end_of_input ? std::nullopt : composer::mode_for_choice(choice.value);
+        choice.outcome == IntegerRead::Outcome::end_of_input ? std::nullopt : mode_for_choice(choice.value);
     if (!mode) return false;
     composer.start_pass();
 

@@ -1,6 +1,7 @@
-#include "composer/batched_route.h"
+#include "composer/batched_composer.h"
 #include "composer/characters.h"
-#include "composer/drawing_route.h"
+#include "composer/drawing_composer.h"
+#include "menu/menu_choice.h"
 #include "composer/letter_batch.h"
 #include "composer/mixed_batch.h"
 #include "failure/failure.h"
@@ -76,11 +77,11 @@ TEST(Compose, CharacterTableMapsEveryDrawToItsCharacter)
 
 TEST(Compose, ModesAreMenuChoicesOneToThree)
 {
-    EXPECT_EQ(composer::mode_for_choice(1), Mode::digits);
-    EXPECT_EQ(composer::mode_for_choice(2), Mode::letters);
-    EXPECT_EQ(composer::mode_for_choice(3), Mode::mixed);
+    EXPECT_EQ(menu::mode_for_choice(1), Mode::digits);
+    EXPECT_EQ(menu::mode_for_choice(2), Mode::letters);
+    EXPECT_EQ(menu::mode_for_choice(3), Mode::mixed);
     for (int other : {0, 4, 5, -1, std::numeric_limits<int>::max(), std::numeric_limits<int>::min()}) {
-        EXPECT_EQ(composer::mode_for_choice(other), std::nullopt) << other;
+        EXPECT_EQ(menu::mode_for_choice(other), std::nullopt) << other;
     }
 }
 

@@ -1,4 +1,4 @@
-#include "composer/drawing_route.h"
+#include "composer/drawing_composer.h"
 #include "failure/failure.h"
 #include "menu/integer_reader.h"
 #include "menu/menu_loop.h"

@@ -1,5 +1,5 @@
-#include "composer/batched_route.h"
-#include "composer/drawing_route.h"
+#include "composer/batched_composer.h"
+#include "composer/drawing_composer.h"
 #include "output/block_output_buffer.h"
 #include "randomness/pooled_random.h"
 #include "test_doubles.h"

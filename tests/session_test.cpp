@@ -1,5 +1,5 @@
 #include "app/session.h"
-#include "composer/drawing_route.h"
+#include "composer/drawing_composer.h"
 #include "output/block_output_stream.h"
 #include "randomness/pooled_random.h"
 #include "test_doubles.h"

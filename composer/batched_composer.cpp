@@ -1,4 +1,4 @@
-#include "composer/batched_route.h"
+#include "composer/batched_composer.h"
 
 #include "composer/characters.h"
 #include "composer/letter_batch.h"

@@ -1,4 +1,4 @@
-#include "composer/drawing_route.h"
+#include "composer/drawing_composer.h"
 
 #include "composer/characters.h"
 #include "failure/failure.h"
