@@ -251,7 +251,8 @@ class SecretsOnlyInTheLockedMapping(unittest.TestCase):
                                             ("key", places(regions, key)),
                                             ("pool", block_starts_found(regions, blocks))):
                         self.assertEqual(outside(addresses, secret), [], f"the {name} outside the mapping")
-                        self.assertEqual([hex(a) for a in addresses], [], f"the {name} left in the mapping after the pass")
+                        self.assertEqual([hex(a) for a in addresses], [],
+                                         f"the {name} left in the mapping after the pass")
                 finally:
                     t.close()
 
