@@ -51,10 +51,9 @@ RNGTEST_BLOCK_FAILURE = 1 / 1000
 RNGTEST_CHANCE = 1e-7
 
 # dieharder tests: number, name, result lines, and the bytes each reads from
-# standard input, rounded up (birthdays: urandom's bytes cut to a size on
-# its standard input, 55.3 MB giving "Error: EOF" and 55.5 MB a result; the
-# others: the most bytes this script saw written before the test closed its
-# input). Tests whose data fit a few seconds each.
+# standard input, rounded up from what it was seen to read; a figure too
+# small shows as "Error: EOF" and fails the run. Tests whose data fit a few
+# seconds each.
 DIEHARDER_TESTS = [
     (0, "diehard_birthdays", 1, 56_000_000),
     (3, "diehard_rank_6x8", 1, 281_000_000),
