@@ -1,7 +1,9 @@
 #include "app/start.h"
 
 #include "app/program.h"
+#include "app/script.h"
 #include "app/session.h"
+#include "arguments/command_line.h"
 #include "failure/failure.h"
 #include "platform/process/out_of_memory.h"
 #include "platform/process/process_protection.h"
@@ -11,7 +13,7 @@
 
 namespace app {
 
-int start_program(int /*argc*/, char** /*argv*/, const ByteStreamLayer* layer)
+int start_program(int argc, char** argv, const ByteStreamLayer* layer)
 {
     // First, before any secret exists and before anything opens a file.
     platform::protect_process();
@@ -22,9 +24,15 @@ int start_program(int /*argc*/, char** /*argv*/, const ByteStreamLayer* layer)
         // elsewhere.
         secure::SecretMemory secrets(secret_memory_size() + (layer != nullptr ? layer->room : 0));
         if (!secrets.mapped()) platform::end_for_lack_of_memory();
+        // It lasts as long as the process: wiped at the end, then left to
+        // the process's end to unmap.
+        secrets.leave_unmapping_to_exit();
         randomness::ByteStream& system_bytes = randomness::make_system_byte_stream(secrets);
         randomness::ByteStream& random_bytes = layer != nullptr ? layer->make(system_bytes, secrets) : system_bytes;
-        return failure::exit_code(run_program(random_bytes, secrets));
+        // No arguments: the menu, exactly as ever. Any argument, even an
+        // empty one: the route for scripts.
+        if (argc <= 1) return failure::exit_code(run_program(random_bytes, secrets));
+        return failure::exit_code(run_script(arguments::read_command_line(argc, argv), random_bytes, secrets));
     } catch (const failure::Failure& error) {
         // A failure outside the menu's passes, which report their own.
         std::cerr << "quorvane: " << error.message() << std::endl;

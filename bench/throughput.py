@@ -8,7 +8,12 @@
 2. long passwords written to /dev/null against dd reading the kernel's
    random source, alternated, both pinned to one CPU; and, without a target,
    piped into cat against what the same pipe carries from /dev/zero;
-3. the peak memory of a long password against a short one.
+3. the peak memory of a long password against a short one;
+4. the route for scripts: one password (quorvane 16) against the minimal
+   program and an interactive pass, from the same alternated runs as 1;
+   and 10^6 passwords of 16 characters in each mode against the shell
+   recipe tr -dc | fold | head, alternated, both pinned to one CPU, beside
+   pwgen -s 16 100000 once.
 
 Usage: bench/throughput.py PATH-TO-QUORVANE --driver PATH --minimal PATH
                            [--count N] [--pairs P] [--rounds R] [--short]
@@ -31,6 +36,10 @@ ENV = {"LC_ALL": "C.UTF-8", "PATH": "/usr/bin:/bin"}
 CPU_RATIO_TARGET = 1.25
 MEMORY_TARGET_KIB = 1024
 RATE_TARGET = 2.0
+SCRIPT_CPU_RATIO_TARGET = 1.1
+SCRIPT_RATE_TARGET = 10.0
+RECIPE = "tr -dc 'A-Za-z0-9' </dev/urandom | fold -w {length} | head -n {count}"
+SCRIPT_MODES = {"-d": "digits", "-l": "letters", "-m": "mixed"}
 
 
 def cpu_name():
@@ -74,11 +83,14 @@ def main():
     parser.add_argument("--count", type=int, default=100_000_000)
     parser.add_argument("--pairs", type=int, default=7)
     parser.add_argument("--rounds", type=int, default=200)
+    parser.add_argument("--script-count", type=int, default=1_000_000, help="passwords a run of the route for scripts")
+    parser.add_argument("--script-pairs", type=int, default=5)
     parser.add_argument("--cpu", type=int, default=min(os.sched_getaffinity(0)))
     parser.add_argument("--short", action="store_true", help="a few small runs; no figure fails it")
     args = parser.parse_args()
     if args.short:
         args.count, args.pairs, args.rounds = 1_000_000, 1, 3
+        args.script_count, args.script_pairs = 100_000, 1
     program = os.path.abspath(args.program)
     failed = False
 
@@ -87,6 +99,7 @@ def main():
     # 1. One pass in each mode against the yardsticks.
     programs = [("minimal", "12\n", [os.path.abspath(args.minimal)]),
                 ("quorvane", SESSION, [program]),
+                ("quorvane16", "", [program, "16"]),
                 ("dd", "", ["dd", "if=/dev/urandom", "bs=16", "count=1", "status=none"]),
                 ("tr-dc", "", ["sh", "-c", "tr -dc A-Za-z0-9 </dev/urandom | head -c 16"])]
     if shutil.which("pwgen"):
@@ -98,8 +111,12 @@ def main():
     for name, (cpu, peak) in costs.items():
         print(f"{name:10} {cpu:8.2f} {cpu / base_cpu:6.2f} {peak:9.0f} {peak - base_peak:+6.0f}")
     cpu, peak = costs["quorvane"]
-    print(f"targets: ratio at most {CPU_RATIO_TARGET}, at most {MEMORY_TARGET_KIB:+d} KiB")
+    print(f"targets: quorvane (the menu, three passes) ratio at most {CPU_RATIO_TARGET}, "
+          f"at most {MEMORY_TARGET_KIB:+d} KiB; quorvane16 (quorvane 16, the route for scripts) "
+          f"ratio at most {SCRIPT_CPU_RATIO_TARGET}, peak at most the menu's")
     failed |= cpu / base_cpu > CPU_RATIO_TARGET or peak - base_peak > MEMORY_TARGET_KIB
+    script_cpu, script_peak = costs["quorvane16"]
+    failed |= script_cpu / base_cpu > SCRIPT_CPU_RATIO_TARGET or script_peak > peak
 
     # 2. Long passwords against the kernel's rate.
     count = args.count
@@ -139,6 +156,26 @@ def main():
     print(f"\n3. peak memory: {short:.0f} KiB for 10 characters, {long:.0f} KiB for {count}: "
           f"{long - short:+.0f} KiB (target: within {MEMORY_TARGET_KIB})")
     failed |= long - short > MEMORY_TARGET_KIB
+
+    # 4. Many short passwords from the route for scripts.
+    count = args.script_count
+    recipe = RECIPE.format(length=16, count=count)
+    print(f"\n4. {count} passwords of 16 characters to /dev/null, {args.script_pairs} pairs per mode alternated "
+          f"with the recipe, both on CPU {args.cpu}:\n   {recipe}")
+    print(f"{'mode':8} {'quorvane M/s':>13} {'recipe M/s':>11} {'ratio':>7} {'target':>7}")
+    for option, name in SCRIPT_MODES.items():
+        ours, theirs = [], []
+        for _ in range(args.script_pairs):
+            ours.append(count / timed([program, option, "-n", str(count), "16"], cpu=args.cpu))
+            theirs.append(count / timed(recipe, cpu=args.cpu))
+        ratio = statistics.median(ours) / statistics.median(theirs)
+        failed |= ratio < SCRIPT_RATE_TARGET
+        print(f"{name:8} {statistics.median(ours) / 1e6:13.2f} {statistics.median(theirs) / 1e6:11.2f} "
+              f"{ratio:7.1f} {SCRIPT_RATE_TARGET:7.1f}")
+    if shutil.which("pwgen"):
+        pwgen_count = count // 10
+        rate = pwgen_count / timed(["pwgen", "-s", "16", str(pwgen_count)], cpu=args.cpu)
+        print(f"pwgen -s 16 {pwgen_count}, once: {rate / 1e3:.1f} thousand a second")
     return 1 if failed and not args.short else 0
 
 

@@ -26,6 +26,9 @@ else()
   add_custom_target(quorvane_docs ALL DEPENDS ${packaging_out}/quorvane.1.gz ${packaging_out}/changelog.gz)
   install(FILES ${packaging_out}/quorvane.1.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
   install(FILES packaging/copyright ${packaging_out}/changelog.gz DESTINATION ${CMAKE_INSTALL_DOCDIR})
+  # Where bash-completion looks for a command's completion, by its name.
+  install(FILES packaging/completion.bash DESTINATION ${CMAKE_INSTALL_DATADIR}/bash-completion/completions
+          RENAME quorvane)
 
   set(CPACK_GENERATOR DEB)
   set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
@@ -47,7 +50,8 @@ set(CPACK_PACKAGE_DESCRIPTION "quorvane makes random passwords at an interactive
 Chinese: digits only, letters only, or a mix of both, of any length. Every
 password comes from the system's secure random source with unbiased draws,
 and is cleared from the screen, scrollback included, at the next key press.
-Piped input and output make it usable from scripts.")
+Given arguments (quorvane -n 5 24) it writes passwords for scripts, one a
+line and nothing else.")
 set(CPACK_STRIP_FILES ON)
 configure_file(packaging/cpack_time.cmake.in ${CMAKE_CURRENT_BINARY_DIR}/cpack_time.cmake @ONLY)
 set(CPACK_PROJECT_CONFIG_FILE ${CMAKE_CURRENT_BINARY_DIR}/cpack_time.cmake)

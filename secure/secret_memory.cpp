@@ -20,7 +20,7 @@ SecretMemory::~SecretMemory()
     }
     if (m_pages == nullptr) return;
     wipe(m_pages, m_size);
-    unmap_pages(m_pages, m_size, m_locked);
+    if (m_unmap) unmap_pages(m_pages, m_size, m_locked);
 }
 
 unsigned char* SecretMemory::take(std::size_t size, std::size_t alignment)

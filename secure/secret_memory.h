@@ -15,7 +15,7 @@ namespace secure {
 // RLIMIT_MEMLOCK refuses, and the program goes on without: then those pages
 // may be swapped out), and left out of core dumps. At the end the objects
 // made in it are destroyed, newest first, and the whole mapping is wiped
-// and unmapped.
+// and unmapped (or, for the program's own, left to the process's end).
 class SecretMemory {
 public:
     // Maps `size` bytes; see mapped().
@@ -28,6 +28,12 @@ public:
     // cannot go on. (Not an exception: under that little memory the
     // runtime may have none left to throw one with.)
     bool mapped() const { return m_pages != nullptr; }
+
+    // For the mapping that lasts until the process ends: the destructor
+    // still destroys what was made in it and wipes it, but leaves unlocking
+    // and unmapping the wiped pages to the end of the process, where the
+    // system does it more cheaply than an unmapping from a live process.
+    void leave_unmapping_to_exit() { m_unmap = false; }
 
     // Whether the system agreed to keep the pages in RAM.
     bool locked() const { return m_locked; }
@@ -77,6 +83,7 @@ private:
     std::size_t m_size = 0;
     std::size_t m_used = 0;
     bool m_locked = false;
+    bool m_unmap = true;
     std::pair<void*, void (*)(void*)> m_made[k_most_objects]{};
     std::size_t m_made_count = 0;
 };

@@ -4,6 +4,7 @@ Usage: package_test.py deb PATH-TO.deb VERSION
        package_test.py zip PATH-TO.zip VERSION
 """
 import os
+import re
 import subprocess
 import sys
 import tempfile
@@ -34,7 +35,8 @@ class DebianPackage(unittest.TestCase):
         listing = subprocess.run(["dpkg-deb", "--contents", PACKAGE], capture_output=True, text=True, check=True)
         files = {line.split()[-1] for line in listing.stdout.splitlines() if not line.startswith("d")}
         self.assertEqual(files, {"./usr/bin/quorvane", "./usr/share/man/man1/quorvane.1.gz",
-                                 "./usr/share/doc/quorvane/copyright", "./usr/share/doc/quorvane/changelog.gz"})
+                                 "./usr/share/doc/quorvane/copyright", "./usr/share/doc/quorvane/changelog.gz",
+                                 "./usr/share/bash-completion/completions/quorvane"})
         fields = subprocess.run(["dpkg-deb", "--field", PACKAGE, "Package", "Version", "Depends"],
                                 capture_output=True, text=True, check=True).stdout
         self.assertIn("Package: quorvane\n", fields)
@@ -59,6 +61,28 @@ class DebianPackage(unittest.TestCase):
             self.assertEqual(manual.returncode, 0)
             self.assertEqual(manual.stderr, "")
             self.assertIn("EXIT STATUS", manual.stdout)
+
+    def test_completion_offers_the_options_the_help_names(self):
+        with tempfile.TemporaryDirectory() as root:
+            subprocess.run(["dpkg-deb", "--extract", PACKAGE, root], check=True)
+            program = os.path.join(root, "usr/bin/quorvane")
+            help_text = subprocess.run([program, "--help"], capture_output=True, text=True, check=True).stdout
+            named = set(re.findall(r"(?m)^\s+(-\w), (--\w+)", help_text))
+            self.assertGreaterEqual(len(named), 6, help_text)
+            completion = os.path.join(root, "usr/share/bash-completion/completions/quorvane")
+
+            def offered(*words):
+                script = ('source "$0"; COMP_WORDS=("$@"); COMP_CWORD=$(($# - 1)); _quorvane; '
+                          'printf "%s\\n" "${COMPREPLY[@]}"')
+                result = subprocess.run(["bash", "--norc", "--noprofile", "-c", script, completion, *words],
+                                        capture_output=True, text=True, check=True)
+                return sorted(line for line in result.stdout.split("\n") if line)
+
+            options = {option for pair in named for option in pair}
+            self.assertEqual(set(offered("quorvane", "-")), (options - {"--count"}) | {"--count="})
+            self.assertEqual(offered("quorvane", "--l"), ["--letters"])
+            self.assertEqual(offered("quorvane", "-n", ""), [], "a COUNT has nothing to complete")
+            self.assertEqual(offered("quorvane", "1"), [], "a LENGTH has nothing to complete")
 
 
 class WindowsZip(unittest.TestCase):

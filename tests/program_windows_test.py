@@ -132,6 +132,38 @@ class PipedSessions(unittest.TestCase):
         self.assertTrue(result.stderr.startswith(b"quorvane: write error: "), result.stderr)
 
 
+def run_with(arguments):
+    result = subprocess.run([WINE_RUN, PROGRAM] + arguments, stdin=subprocess.DEVNULL, capture_output=True,
+                            timeout=300)
+    if result.returncode == 125:
+        raise AssertionError("Wine cannot start on this machine: " + result.stderr.decode(errors="replace"))
+    return result
+
+
+class Scripting(unittest.TestCase):
+    """The route for scripts: arguments read the same way as on Linux, the
+    passwords alone on standard output with CR LF line ends."""
+
+    def test_a_password_per_mode(self):
+        for arguments, mode in ((["-d", "-n", "2", "20"], 1), (["--letters", "-n", "2", "20"], 2),
+                                (["-n", "2", "20"], 3)):
+            with self.subTest(arguments):
+                result = run_with(arguments)
+                self.assertEqual((result.returncode, result.stderr), (0, b""))
+                self.assertRegex(result.stdout, rb"^[0-9A-Za-z]{20}\r\n[0-9A-Za-z]{20}\r\n$")
+                self.assertTrue(set(result.stdout.decode().split()[0]) <= set(ALPHABETS[mode]))
+
+    def test_a_bad_option_and_the_version(self):
+        result = run_with(["-x", "16"])
+        self.assertEqual(result.returncode, 64)
+        self.assertEqual(result.stdout, b"")
+        self.assertEqual(result.stderr.replace(b"\r\n", b"\n"),
+                         b"quorvane: unknown option '-x'\nTry 'quorvane --help' for more information.\n")
+        result = run_with(["--version"])
+        self.assertEqual((result.returncode, result.stderr), (0, b""))
+        self.assertRegex(result.stdout, rb"^quorvane \d+\.\d+\.\d+\r\n.*License: .*\r\n$")
+
+
 if __name__ == "__main__":
     WINE_RUN = os.path.abspath(sys.argv.pop(1))
     PROGRAM = os.path.abspath(sys.argv.pop(1))

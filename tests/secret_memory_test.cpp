@@ -1,4 +1,5 @@
 #include "platform/process/process_protection.h"
+#include "secure/pages.h"
 #include "secure/secret_memory.h"
 
 #include <gtest/gtest.h>
@@ -70,6 +71,25 @@ TEST(SecretMemory, DestroysWhatItMadeNewestFirst)
         EXPECT_TRUE(log.empty());
     }
     EXPECT_EQ(log, (std::vector<std::string>{"second", "first"}));
+}
+
+// The program's own mapping is still wiped at its end, when the unmapping
+// is left to the process's.
+TEST(SecretMemory, LeftToTheProcesssEndItIsStillWiped)
+{
+    unsigned char* pages = nullptr;
+    std::size_t size = 0;
+    bool locked = false;
+    {
+        secure::SecretMemory secrets(2 * 4096);
+        secrets.leave_unmapping_to_exit();
+        pages = secrets.take(2 * 4096, 64);
+        std::fill(pages, pages + 2 * 4096, 0xA5);
+        size = secrets.size();
+        locked = secrets.locked();
+    }
+    EXPECT_TRUE(std::all_of(pages, pages + size, [](unsigned char b) { return b == 0; }));
+    secure::unmap_pages(pages, size, locked);
 }
 
 // Run as root, or with the usual RLIMIT_MEMLOCK, the pages are locked; the

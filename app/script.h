@@ -1,0 +1,35 @@
+#pragma once
+
+#include "arguments/command_line.h"
+#include "failure/failure.h"
+#include "output/block_output_buffer.h"
+#include "randomness/byte_stream.h"
+#include "randomness/pooled_random.h"
+#include "secure/secret_memory.h"
+
+#include <ostream>
+
+namespace app {
+
+// The route for scripts: what the command line asked for, over the
+// process's standard output, drawing from the given bytes, its secrets in
+// the given memory (secret_memory_size() bytes, or more). Neither the
+// locale, nor the texts, nor the console: only the output buffer, the
+// pooled random source and the composer the menu uses too. Returns the exit
+// status.
+failure::ExitStatus run_script(const arguments::Request& request, randomness::ByteStream& random_bytes,
+                               secure::SecretMemory& secrets);
+
+// The same over the given pieces; the tests pass recording ones.
+//   Passwords: one pass of the random source for all of them, each password
+//     followed by "\n"; the buffer goes out when full and at the end only.
+//   Help, Version: their text.
+//   UsageError: "quorvane: <problem>" and the line that points to --help on
+//     `errors`, nothing on `out`; status 64.
+// A failure ends it with its message on `errors`: nothing still in the
+// buffer is written after it, so a password cut short by a failing random
+// source does not go out unless it was larger than the buffer.
+failure::ExitStatus answer_request(const arguments::Request& request, output::BlockOutputBuffer& out,
+                                   std::ostream& errors, randomness::PooledRandom& random);
+
+} // namespace app

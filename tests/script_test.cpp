@@ -1,0 +1,151 @@
+#include "app/script.h"
+#include "app/session.h"
+#include "composer/drawing_composer.h"
+#include "failure/failure.h"
+#include "randomness/pooled_random.h"
+#include "test_doubles.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <limits>
+#include <sstream>
+#include <stdexcept>
+
+namespace {
+
+using arguments::Passwords;
+using composer::Mode;
+using failure::ExitStatus;
+using testing_support::ScriptedByteStream;
+using testing_support::StringSink;
+
+const std::vector<std::uint64_t> k_words = {0x0123456789abcdefULL, 0xfedcba9876543210ULL, 0x8000000000000001ULL,
+                                            0x5555555555555555ULL, 0x0f0f0f0f0f0f0f0fULL};
+
+// The route for scripts over a recording sink, the pool in secret memory as
+// the program makes it.
+struct Script {
+    explicit Script(std::size_t capacity, std::size_t room = std::numeric_limits<std::size_t>::max())
+        : sink(room), out(sink, capacity)
+    {
+    }
+    ExitStatus run(const arguments::Request& request) { return app::answer_request(request, out, errors, random); }
+
+    StringSink sink;
+    output::BlockOutputBuffer out;
+    std::ostringstream errors;
+    ScriptedByteStream bytes{k_words};
+    secure::SecretMemory secrets{app::secret_memory_size()};
+    randomness::PooledRandom& random = secrets.make<randomness::PooledRandom>(bytes);
+};
+
+// What drawing each value writes from the same bytes in one pass: the
+// passwords one after another, each with its end of line.
+std::string drawn_each(Mode mode, int length, int count)
+{
+    ScriptedByteStream bytes(k_words);
+    randomness::PooledRandom random(bytes);
+    random.start_pass();
+    std::stringbuf out;
+    for (int i = 0; i < count; ++i) {
+        composer::compose_drawing_each(mode, length, random, out);
+        out.sputc('\n');
+    }
+    return out.str();
+}
+
+// The passwords are the reference route's, drawn from one pass of the byte
+// stream, whatever the buffer's size; the buffer goes out only when full
+// and at the end, never at each line.
+TEST(Script, WritesTheReferencePasswordsInOnePass)
+{
+    struct Row {
+        Mode mode;
+        int length;
+        int count;
+        std::size_t capacity;
+    };
+    for (const Row& row : {Row{Mode::digits, 16, 1000, 64 * 1024}, Row{Mode::letters, 16, 1000, 64 * 1024},
+                           Row{Mode::mixed, 16, 1000, 64 * 1024}, Row{Mode::mixed, 37, 300, 100},
+                           Row{Mode::letters, 1, 5000, 64}, Row{Mode::digits, 0, 7, 64},
+                           Row{Mode::mixed, 5, 0, 64}}) {
+        SCOPED_TRACE(static_cast<int>(row.mode) * 1000 + row.length);
+        Script script(row.capacity);
+        EXPECT_EQ(script.run(Passwords{row.mode, row.length, row.count}), ExitStatus::success);
+        EXPECT_EQ(script.sink.written, drawn_each(row.mode, row.length, row.count));
+        EXPECT_EQ(script.errors.str(), "");
+        const std::size_t size = script.sink.written.size();
+        EXPECT_EQ(script.sink.deliveries.size(), std::max<std::size_t>(1, (size + row.capacity - 1) / row.capacity));
+        // One key, however many passwords; ended, so no key stays.
+        const std::vector<std::string>& calls = script.bytes.calls;
+        ASSERT_GE(calls.size(), 3u);
+        EXPECT_EQ(std::vector<std::string>(calls.begin(), calls.begin() + 2), (std::vector<std::string>{"end", "start"}));
+        EXPECT_EQ(calls.back(), "end");
+        EXPECT_EQ(std::count(calls.begin(), calls.end(), "start"), 1);
+    }
+}
+
+// The pool is wiped at the end of the run, and the buffer's storage holds
+// nothing of the passwords once they are written.
+TEST(Script, LeavesNothingOfThePasswordsBehind)
+{
+    Script script(4096);
+    EXPECT_EQ(script.run(Passwords{Mode::letters, 100, 10}), ExitStatus::success);
+    const unsigned char* pool = script.random.pool();
+    EXPECT_TRUE(std::all_of(pool, pool + randomness::PooledRandom::k_pool_size, [](unsigned char b) { return b == 0; }));
+    const auto [begin, end] = script.out.free_space();
+    EXPECT_EQ(end - begin, 4096);
+    EXPECT_TRUE(std::all_of(begin, end, [](char c) { return c == 0; }));
+}
+
+// A random source that fails at its second read.
+class FailingOnSecondRead : public randomness::ByteStream {
+public:
+    void start_pass() override { calls.push_back("start"); }
+    void end_pass() override { calls.push_back("end"); }
+    void read(unsigned char* out, std::size_t size) override
+    {
+        if (++m_reads == 2) throw failure::RandomSourceError("the source failed");
+        m_words.read(out, size);
+    }
+    std::vector<std::string> calls;
+
+private:
+    ScriptedByteStream m_words{k_words};
+    int m_reads = 0;
+};
+
+// A failure ends the route with its status and message; what was still in
+// the buffer is not written, so no password cut short goes out with it,
+// and the random source's pass is ended.
+TEST(Script, FailuresEndWithTheirStatusAndWriteNothingMore)
+{
+    {
+        StringSink sink;
+        output::BlockOutputBuffer out(sink, 64 * 1024);
+        std::ostringstream errors;
+        FailingOnSecondRead bytes;
+        randomness::PooledRandom random(bytes);
+        EXPECT_EQ(app::answer_request(Passwords{Mode::mixed, 16, 100}, out, errors, random),
+                  ExitStatus::random_source);
+        EXPECT_EQ(errors.str(), "quorvane: the source failed\n");
+        EXPECT_EQ(sink.written, "");
+        EXPECT_EQ(bytes.calls, (std::vector<std::string>{"end", "start", "end"}));
+    }
+    {
+        // The disk fills after the first block.
+        Script script(1000, 1000);
+        EXPECT_EQ(script.run(Passwords{Mode::digits, 9, 1000}), ExitStatus::input_output);
+        EXPECT_EQ(script.errors.str(), "quorvane: write error: No space left on device\n");
+        EXPECT_EQ(script.sink.written, drawn_each(Mode::digits, 9, 1000).substr(0, 1000));
+        EXPECT_EQ(script.bytes.calls.back(), "end");
+    }
+    {
+        Script script(64, 10);
+        EXPECT_EQ(script.run(arguments::Help{}), ExitStatus::input_output);
+        EXPECT_EQ(script.errors.str(), "quorvane: write error: No space left on device\n");
+    }
+}
+
+} // namespace

@@ -1,0 +1,248 @@
+"""The built program's route for scripts (any argument), byte for byte.
+
+Usage: script_test.py PATH-TO-QUORVANE PATH-TO-QUORVANE-FAILING-RANDOM VERSION
+
+The second program is the same program with a random source that fails on
+request (QUORVANE_TEST_RANDOM_FAILS); VERSION is project()'s.
+"""
+import collections
+import math
+import os
+import re
+import select
+import signal
+import subprocess
+import sys
+import time
+import unittest
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "support"))
+from console_texts import ALPHABETS  # noqa: E402
+
+PROGRAM = None
+FAILING_RANDOM_PROGRAM = None
+VERSION = None
+MANUAL = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "doc", "quorvane.1")
+TRY = b"Try 'quorvane --help' for more information.\n"
+MODES = {"-d": 1, "-l": 2, "-m": 3}
+
+
+def run(arguments, program=None, env=None, stdin=subprocess.DEVNULL, **options):
+    environment = {"PATH": os.environ.get("PATH", "/usr/bin:/bin"), "LC_ALL": "C.UTF-8", "TERM": "xterm"}
+    environment.update(env or {})
+    options.setdefault("stdout", subprocess.PIPE)
+    return subprocess.run([program or PROGRAM] + arguments, stdin=stdin, stderr=subprocess.PIPE,
+                          env=environment, timeout=120, **options)
+
+
+def lines(output, count, length, mode):
+    """The passwords of an output that must be exactly count lines of length characters."""
+    found = output.split(b"\n")
+    assert found[-1] == b"", f"the output does not end with a line end: {output[-40:]!r}"
+    found = [line.decode("ascii") for line in found[:-1]]
+    assert len(found) == count, (len(found), count)
+    for line in found:
+        assert len(line) == length, (len(line), length)
+        assert set(line) <= set(ALPHABETS[mode]), line[:40]
+    return found
+
+
+class CommandLine(unittest.TestCase):
+    def test_bad_arguments_through_the_program(self):
+        cases = [
+            (["-x", "16"], b"quorvane: unknown option '-x'\n"),
+            (["--"], b"quorvane: missing LENGTH\n"),
+            (["-d", "-l", "8"], b"quorvane: options '-d' and '-l' choose different modes\n"),
+            (["-5"], b"quorvane: unknown option '-5'\n"),
+            (["--", "-5"], b"quorvane: invalid LENGTH '-5': decimal digits only\n"),
+            (["2147483648"], b"quorvane: LENGTH '2147483648' is out of range: at most 2147483647\n"),
+            (["8", "9"], b"quorvane: extra operand '9'\n"),
+            (["8", "--count"], b"quorvane: option '--count' needs a value\n"),
+            ([""], b"quorvane: invalid LENGTH '': decimal digits only\n"),
+        ]
+        for arguments, message in cases:
+            with self.subTest(arguments):
+                result = run(arguments)
+                self.assertEqual(result.returncode, 64)
+                self.assertEqual(result.stdout, b"")
+                self.assertEqual(result.stderr, message + TRY)
+
+    def test_options_after_the_length_whatever_posixly_correct_says(self):
+        for env in ({}, {"POSIXLY_CORRECT": "1"}):
+            with self.subTest(env):
+                result = run(["12", "-d", "--count", "3"], env=env)
+                self.assertEqual((result.returncode, result.stderr), (0, b""))
+                lines(result.stdout, 3, 12, 1)
+
+    def test_help_and_version(self):
+        for arguments in (["--help"], ["-h"], ["-x", "16", "-h"], ["-dh", "5"]):
+            with self.subTest(arguments):
+                result = run(arguments)
+                self.assertEqual((result.returncode, result.stderr), (0, b""))
+                self.assertTrue(result.stdout.startswith(b"Usage: quorvane "), result.stdout[:40])
+                self.assertTrue(result.stdout.isascii())
+        help_text = run(["--help"]).stdout
+        for arguments in (["--version"], ["-V"], ["-V", "--bogus"]):
+            with self.subTest(arguments):
+                result = run(arguments)
+                self.assertEqual((result.returncode, result.stderr), (0, b""))
+                first, licence, rest = result.stdout.split(b"\n")
+                self.assertEqual(first, f"quorvane {VERSION}".encode())
+                self.assertIn(b"License: ", licence)
+                self.assertEqual(rest, b"")
+        # After "--", -h is an operand: no help.
+        result = run(["--", "-h"])
+        self.assertEqual(result.returncode, 64)
+        self.assertNotEqual(result.stdout, help_text)
+
+    def test_help_names_the_options_the_manual_names(self):
+        help_text = run(["--help"]).stdout.decode()
+        in_help = set(re.findall(r"(?m)^\s+(-\w), (--\w+)", help_text))
+        with open(MANUAL, encoding="utf-8") as manual:
+            page = manual.read()
+        options = page.split(".SH OPTIONS", 1)[1].split("\n.SH ", 1)[0]
+        # .BR \-d ", " \-\-digits, one option a paragraph.
+        in_manual = {(short.replace("\\-", "-"), long.replace("\\-", "-"))
+                     for short, long in re.findall(r'(?m)^\.BR (\\-\w) ", " (\\-\\-\w+)', options)}
+        self.assertGreaterEqual(len(in_help), 6, help_text)
+        self.assertEqual(in_help, in_manual)
+        # The synopses agree too.
+        synopsis = page.split(".SH SYNOPSIS", 1)[1].split("\n.SH ", 1)[0]
+        for short, long in in_help:
+            self.assertIn(short.replace("-", "\\-"), synopsis)
+            self.assertIn(long.replace("-", "\\-"), synopsis)
+
+
+class Passwords(unittest.TestCase):
+    def test_each_mode_gives_its_alphabet_and_length(self):
+        for option, mode in [("-d", 1), ("--digits", 1), ("-l", 2), ("--letters", 2), ("-m", 3), (None, 3)]:
+            for count, length in ((1000, 1), (1000, 16), (20, 500), (1, 100000)):
+                with self.subTest(option=option, count=count, length=length):
+                    result = run(([option] if option else []) + ["-n", str(count), str(length)])
+                    self.assertEqual((result.returncode, result.stderr), (0, b""))
+                    found = lines(result.stdout, count, length, mode)
+                    if length >= 16:
+                        self.assertEqual(len(set(found)), count, "passwords repeat")
+
+    def test_count_0_and_length_0(self):
+        cases = [(["-n", "0", "16"], b""), (["--count=0", "0"], b""), (["0"], b"\n"), (["-n", "3", "0"], b"\n\n\n"),
+                 (["-dn", "00", "5"], b"")]
+        for arguments, expected in cases:
+            with self.subTest(arguments):
+                result = run(arguments)
+                self.assertEqual((result.returncode, result.stdout, result.stderr), (0, expected, b""))
+
+    def test_a_terminal_gets_the_passwords_and_nothing_else(self):
+        master, slave = os.openpty()
+        process = subprocess.Popen([PROGRAM, "-l", "-n", "2", "30"], stdin=slave, stdout=slave, stderr=slave,
+                                   env={"PATH": "/usr/bin:/bin", "LC_ALL": "C.UTF-8", "TERM": "xterm"})
+        os.close(slave)
+        self.assertEqual(process.wait(timeout=30), 0)
+        seen = b""
+        while select.select([master], [], [], 0.5)[0]:
+            try:
+                chunk = os.read(master, 4096)
+            except OSError:
+                break
+            if not chunk:
+                break
+            seen += chunk
+        os.close(master)
+        # The terminal turns each line end into CR LF; no title, no clear.
+        self.assertRegex(seen, rb"^[A-Za-z]{30}\r\n[A-Za-z]{30}\r\n$")
+
+    def test_characters_fit_each_modes_distribution(self):
+        # A mixed attempt is a digit (coin 0) or a letter draw (coin 1) whose
+        # 0 starts the character again: a digit 53/1050, a letter 1/105.
+        distributions = {
+            "-d": {c: 1 / 10 for c in ALPHABETS[1]},
+            "-l": {c: 1 / 52 for c in ALPHABETS[2]},
+            "-m": {**{c: 53 / 1050 for c in ALPHABETS[1]}, **{c: 1 / 105 for c in ALPHABETS[2]}},
+        }
+        for option, probability in distributions.items():
+            with self.subTest(option):
+                result = run([option, "-n", "1000", "1000"])
+                self.assertEqual(result.returncode, 0)
+                counts = collections.Counter(result.stdout.replace(b"\n", b"").decode())
+                self.assertLessEqual(set(counts), set(probability))
+                total = sum(counts.values())
+                self.assertEqual(total, 1_000_000)
+                chi_square = sum((counts[c] - p * total) ** 2 / (p * total) for c, p in probability.items())
+                # Exceeded by chance about once in 10^9 (Wilson-Hilferty, z = 6).
+                df = len(probability) - 1
+                bound = df * (1 - 2 / (9 * df) + 6 * math.sqrt(2 / (9 * df))) ** 3
+                self.assertLess(chi_square, bound)
+
+
+class Failures(unittest.TestCase):
+    def test_a_full_device_is_a_write_error(self):
+        for arguments in (["16"], ["-n", "100000", "16"], ["--help"], ["--version"]):
+            with self.subTest(arguments), open("/dev/full", "wb") as full:
+                result = run(arguments, stdout=full)
+                self.assertEqual(result.returncode, 1)
+                self.assertEqual(result.stderr, b"quorvane: write error: No space left on device\n")
+
+    def test_a_closed_output_is_a_write_error(self):
+        result = run(["16"], stdout=None, pass_fds=(), preexec_fn=lambda: os.close(1))
+        self.assertEqual(result.returncode, 1)
+        self.assertEqual(result.stderr, b"quorvane: write error: Bad file descriptor\n")
+
+    def test_a_reader_that_goes_away_ends_it_at_once_by_sigpipe(self):
+        started = time.monotonic()
+        process = subprocess.Popen([PROGRAM, "-n", "100000000", "16"], stdout=subprocess.PIPE,
+                                   stderr=subprocess.PIPE, env={"PATH": "/usr/bin:/bin"})
+        self.assertRegex(process.stdout.readline(), rb"^[0-9A-Za-z]{16}\n$")
+        process.stdout.close()
+        self.assertEqual(process.wait(timeout=60), -signal.SIGPIPE)
+        self.assertLess(time.monotonic() - started, 5, "it went on writing after the reader left")
+        self.assertEqual(process.stderr.read(), b"")
+        process.stderr.close()
+
+    def test_a_failing_random_source_ends_with_status_2(self):
+        cases = [("start", ["16"], b"quorvane: injected failure at the start of a pass\n"),
+                 ("refill", ["-d", "-n", "3", "1000000"], b"quorvane: injected failure at a refill\n")]
+        for when, arguments, message in cases:
+            with self.subTest(when):
+                result = run(arguments, program=FAILING_RANDOM_PROGRAM, env={"QUORVANE_TEST_RANDOM_FAILS": when})
+                self.assertEqual(result.returncode, 2)
+                self.assertEqual(result.stderr, message)
+                # Only whole buffers that were already full went out.
+                self.assertEqual(len(result.stdout) % (64 * 1024), 0)
+                self.assertLess(len(result.stdout), 1_000_000)
+                self.assertRegex(result.stdout, rb"^[0-9]*$")
+        result = run(["-n", "2", "16"], program=FAILING_RANDOM_PROGRAM)
+        self.assertEqual(result.returncode, 0, "the test build fails only on request")
+        lines(result.stdout, 2, 16, 3)
+
+    def test_a_memory_limit_ends_with_status_3_or_the_whole_output(self):
+        if os.environ.get("QUORVANE_SANITIZED"):
+            self.skipTest("the sanitizers' runtime needs far more memory than the program")
+        outcomes = set()
+        succeeded, limit = 0, 2048
+        while succeeded < 5:
+            self.assertLess(limit, 200_000, "the program never ran whole")
+            result = subprocess.run(["sh", "-c", f'ulimit -v {limit} && exec "$0" -n 3 20', PROGRAM],
+                                    capture_output=True, env={"PATH": "/usr/bin:/bin"}, timeout=60)
+            with self.subTest(limit=limit):
+                self.assertGreaterEqual(result.returncode, 0, "ended by a signal")
+                if result.returncode == 127:
+                    # The dynamic loader's own failure, before the program runs.
+                    self.assertFalse(result.stderr.startswith(b"quorvane:"), result.stderr)
+                    self.assertEqual(outcomes - {127}, set())
+                elif result.returncode == 3:
+                    self.assertEqual(result.stderr, b"quorvane: out of memory\n")
+                    self.assertEqual(result.stdout, b"")
+                else:
+                    self.assertEqual((result.returncode, result.stderr), (0, b""))
+                    lines(result.stdout, 3, 20, 3)
+            outcomes.add(result.returncode)
+            succeeded = succeeded + 1 if result.returncode == 0 else 0
+            limit += 64
+        self.assertIn(3, outcomes, "no limit made an allocation fail: the sweep tested nothing")
+
+
+if __name__ == "__main__":
+    PROGRAM = os.path.abspath(sys.argv.pop(1))
+    FAILING_RANDOM_PROGRAM = os.path.abspath(sys.argv.pop(1))
+    VERSION = sys.argv.pop(1)
+    unittest.main()
