@@ -2,7 +2,8 @@
 # Installs what the tests need, builds, and runs every test, one CMake
 # preset after another (CMakePresets.json), with compiler warnings shown
 # and fatal:
-#   release   the program, its unit and end-to-end tests, the Debian package
+#   release   the program, its unit and end-to-end tests, the Debian package,
+#             and each mode's passwords through rngtest and dieharder
 #   sanitize  the same tests with AddressSanitizer and UndefinedBehaviorSanitizer
 #   fuzz      a minute of fuzzing whole menu sessions (clang, libFuzzer)
 #   windows   the Windows program cross-built with MinGW-w64, its tests
@@ -22,7 +23,7 @@ stage() { printf '\n== %s\n' "$*"; }
 
 stage "installing what the native builds and tests need"
 scripts/install-packages.sh cmake make g++ libc6-dev libsodium-dev pkgconf libgtest-dev libbenchmark-dev pwgen python3 \
-  time dpkg-dev lintian man-db git diffoscope-minimal locales
+  time dpkg-dev lintian man-db git diffoscope-minimal locales rng-tools5 dieharder
 
 for preset in "${presets[@]}"; do
   case $preset in
@@ -39,5 +40,9 @@ for preset in "${presets[@]}"; do
   cmake --build --preset "$preset"
   stage "$preset: test"
   ctest --preset "$preset"
+  if [ "$preset" = release ]; then
+    stage "release: the passwords through rngtest and dieharder"
+    python3 tests/battery.py build/release/quorvane build/release/tests/quorvane_recover_bits
+  fi
 done
 stage "every preset passed: ${presets[*]}"
