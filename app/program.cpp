@@ -2,7 +2,6 @@
 
 #include "app/session.h"
 #include "platform/console/console.h"
-#include "platform/process/out_of_memory.h"
 #include "platform/streams/standard_input.h"
 #include "platform/streams/standard_output.h"
 #include "platform/streams/text_encoding.h"
@@ -16,10 +15,9 @@ failure::ExitStatus run_program(randomness::ByteStream& random_bytes, secure::Se
 {
     std::ios::sync_with_stdio(false);
     // Only the character type: it tells which encoding the terminal shows.
-    // A locale that cannot be had leaves the C locale; one that cannot be
-    // had for lack of memory ends the program, rather than have it write
-    // the texts in an encoding the terminal does not show.
-    if (std::setlocale(LC_CTYPE, "") == nullptr && platform::memory_is_short()) platform::end_for_lack_of_memory();
+    // A locale that cannot be had leaves the C locale; the texts then go by
+    // the locale's name (platform::texts_for_terminal).
+    std::setlocale(LC_CTYPE, "");
 
     char* const storage = reinterpret_cast<char*>(secrets.take(output::k_standard_capacity, k_output_alignment));
 

@@ -5,7 +5,8 @@
 #   lint      the includes against ARCHITECTURE.md, clang-format, clang-tidy
 #             (scripts/lint.sh; QUORVANE_SKIP_FORMAT_CHECK=1 skips the
 #             format check alone)
-#   release   the program, its unit and end-to-end tests, the Debian package
+#   release   the program, its unit and end-to-end tests, the Debian package,
+#             and each mode's passwords through rngtest and dieharder
 #   scalar    the portable kernels through the dispatch of processor
 #             families without vectorised ones: the unit tests and the
 #             piped end-to-end tests
@@ -30,7 +31,7 @@ stage() { printf '\n== %s\n' "$*"; }
 
 stage "installing what the native builds, the tests and the lint stage need"
 scripts/install-packages.sh cmake make g++ libc6-dev libsodium-dev pkgconf libgtest-dev libbenchmark-dev pwgen python3 \
-  time dpkg-dev lintian man-db git diffoscope-minimal clang clang-format clang-tidy
+  time dpkg-dev lintian man-db git diffoscope-minimal locales rng-tools5 dieharder clang clang-format clang-tidy
 
 stage "lint"
 scripts/lint.sh
@@ -50,5 +51,9 @@ for preset in "${presets[@]}"; do
   cmake --build --preset "$preset"
   stage "$preset: test"
   ctest --preset "$preset"
+  if [ "$preset" = release ]; then
+    stage "release: the passwords through rngtest and dieharder"
+    python3 tests/battery.py build/release/quorvane build/release/tests/quorvane_recover_bits
+  fi
 done
 stage "every stage passed: lint ${presets[*]}"

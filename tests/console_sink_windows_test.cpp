@@ -1,9 +1,11 @@
 #include "failure/failure.h"
+#include "output/block_output_buffer.h"
 #include "platform/streams/console_sink_windows.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -15,6 +17,11 @@ struct ScriptedConsole {
     std::wstring room_at_write; // the room's text as the first call saw it
     DWORD units_per_call = 0;   // 0: all of it
     bool fails = false;
+    // When set, each write of a block checks that the room past the block's
+    // text holds nothing left from an earlier one.
+    const wchar_t* room = nullptr;
+    std::size_t room_units = 0;
+    int writes_over_stale_room = 0;
 };
 ScriptedConsole g_console;
 
@@ -22,6 +29,10 @@ BOOL WINAPI scripted_write(HANDLE, const void* text, DWORD size, DWORD* written,
 {
     const auto* wide = static_cast<const wchar_t*>(text);
     if (g_console.room_at_write.empty()) g_console.room_at_write.assign(wide, size);
+    if (wide == g_console.room &&
+        !std::all_of(wide + size, wide + g_console.room_units, [](wchar_t unit) { return unit == 0; })) {
+        ++g_console.writes_over_stale_room;
+    }
     if (g_console.fails) {
         SetLastError(ERROR_NO_DATA);
         return FALSE;
@@ -65,6 +76,31 @@ TEST_F(ConsoleSinkTest, KeepsACharacterCutByTheBlocksEndForTheNext)
     const std::string only_the_start = "\xe5";
     EXPECT_EQ(sink.deliver(only_the_start.data(), only_the_start.size()), 1u);
     EXPECT_EQ(g_console.shown, L"a");
+}
+
+// As the program uses the sink, behind the output buffer: blocks of 8 bytes
+// cut "密" (3 bytes) after its first byte, after its second, and not at all;
+// each cut character goes out whole at the start of the next block, and each
+// block's write finds nothing of the one before in the room.
+TEST_F(ConsoleSinkTest, ThroughTheBufferACutCharacterGoesOutWithTheNextBlock)
+{
+    std::string text;
+    std::wstring wide;
+    for (int i = 0; i < 12; ++i) {
+        const std::string ascii(static_cast<std::size_t>(i % 4), static_cast<char>('a' + i));
+        text += ascii + "\xe5\xaf\x86";
+        wide += std::wstring(ascii.begin(), ascii.end()) + L"\u5bc6";
+    }
+    g_console.room = room.data();
+    g_console.room_units = room.size();
+    {
+        output::BlockOutputBuffer buffer(sink, 8);
+        std::ostream out(&buffer);
+        out << text << std::flush;
+    }
+    EXPECT_EQ(g_console.shown, wide);
+    EXPECT_EQ(g_console.writes_over_stale_room, 0);
+    EXPECT_TRUE(room_is_wiped());
 }
 
 TEST_F(ConsoleSinkTest, AFailedWriteIsAWriteErrorAndStillWipesTheRoom)

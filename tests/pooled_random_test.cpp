@@ -7,7 +7,9 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <algorithm>
 #include <cmath>
+#include <map>
 #include <set>
 #include <sstream>
 
@@ -179,29 +181,151 @@ void expect_fits(const std::string& password, const std::map<char, double>& prob
     EXPECT_LT(chi_square, bound);
 }
 
-TEST(PooledRandom, AMillionCharactersOfEachModeFitTheirDistribution)
+// The probability of each character of a mode, as the draws give them.
+std::map<char, double> distribution(Mode mode)
 {
     const std::string digits = "0123456789";
     const std::string letters = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ";
-    std::map<char, double> digit_mode, letter_mode, mixed_mode;
-    for (char c : digits) digit_mode[c] = 1.0 / 10;
-    for (char c : letters) letter_mode[c] = 1.0 / 52;
-    // A letter draw of 0 starts the position again with a new coin.
-    for (char c : digits) mixed_mode[c] = 53.0 / 1050;
-    for (char c : letters) mixed_mode[c] = 1.0 / 105;
+    std::map<char, double> probability;
+    switch (mode) {
+    case Mode::digits:
+        for (char c : digits) probability[c] = 1.0 / 10;
+        break;
+    case Mode::letters:
+        for (char c : letters) probability[c] = 1.0 / 52;
+        break;
+    case Mode::mixed:
+        // A letter draw of 0 starts the position again with a new coin.
+        for (char c : digits) probability[c] = 53.0 / 1050;
+        for (char c : letters) probability[c] = 1.0 / 105;
+        break;
+    }
+    return probability;
+}
 
-    secure::SecretMemory secrets(4096);
-    randomness::ByteStream* const bytes = &randomness::make_system_byte_stream(secrets);
-    PooledRandom random(*bytes);
-    for (auto [mode, distribution] : {std::pair{Mode::digits, digit_mode}, std::pair{Mode::letters, letter_mode},
-                                      std::pair{Mode::mixed, mixed_mode}}) {
-        random.start_pass();
-        testing_support::StringSink sink;
-        output::BlockOutputBuffer buffer(sink, output::k_standard_capacity);
-        composer::compose_in_batches(mode, 1'000'000, random, buffer);
-        buffer.pubsync();
-        ASSERT_EQ(sink.written.size(), 1'000'000u);
-        expect_fits(sink.written, distribution);
+constexpr Mode k_modes[] = {Mode::digits, Mode::letters, Mode::mixed};
+
+// A million characters of each mode from the system's bytes, one pass
+// each, as the program composes them.
+const std::map<Mode, std::string>& a_million_of_each_mode()
+{
+    static const std::map<Mode, std::string> passwords = [] {
+        std::map<Mode, std::string> made;
+        secure::SecretMemory secrets(4096);
+        randomness::ByteStream* const bytes = &randomness::make_system_byte_stream(secrets);
+        PooledRandom random(*bytes);
+        for (Mode mode : k_modes) {
+            random.start_pass();
+            testing_support::StringSink sink;
+            output::BlockOutputBuffer buffer(sink, output::k_standard_capacity);
+            composer::compose_in_batches(mode, 1'000'000, random, buffer);
+            buffer.pubsync();
+            made[mode] = sink.written;
+        }
+        random.end_pass();
+        return made;
+    }();
+    return passwords;
+}
+
+TEST(PooledRandom, AMillionCharactersOfEachModeFitTheirDistribution)
+{
+    for (Mode mode : k_modes) {
+        const std::string& password = a_million_of_each_mode().at(mode);
+        ASSERT_EQ(password.size(), 1'000'000u);
+        expect_fits(password, distribution(mode));
+    }
+}
+
+// Serial test: the pairs of neighbouring characters, (0, 1), (2, 3)... and
+// then (1, 2), (3, 4)..., each a chi-square against the product of the two
+// characters' probabilities, with the same bound as above. Pairs that do not
+// overlap are independent in a correct build, so the statistic has
+// (cells - 1) degrees of freedom.
+TEST(PooledRandom, NeighbouringCharactersAreIndependent)
+{
+    for (Mode mode : k_modes) {
+        const std::string& password = a_million_of_each_mode().at(mode);
+        const std::map<char, double> single = distribution(mode);
+        for (std::size_t offset : {0, 1}) {
+            std::map<std::pair<char, char>, double> counts;
+            double pairs = 0;
+            for (std::size_t i = offset; i + 1 < password.size(); i += 2, pairs += 1) {
+                counts[{password[i], password[i + 1]}] += 1;
+            }
+            double chi_square = 0;
+            for (const auto& [first, p_first] : single) {
+                for (const auto& [second, p_second] : single) {
+                    const double expected = p_first * p_second * pairs;
+                    const auto found = counts.find({first, second});
+                    const double seen = found == counts.end() ? 0 : found->second;
+                    chi_square += (seen - expected) * (seen - expected) / expected;
+                }
+            }
+            const double df = static_cast<double>(single.size() * single.size() - 1);
+            const double bound = df * std::pow(1 - 2 / (9 * df) + 6.0 * std::sqrt(2 / (9 * df)), 3);
+            EXPECT_LT(chi_square, bound) << "mode " << static_cast<int>(mode) << ", pairs from " << offset;
+        }
+    }
+}
+
+// The lengths of the runs of one kind of character: the longest, and how
+// many runs there are.
+struct Runs {
+    std::size_t longest = 0;
+    std::size_t count = 0;
+};
+template <class Kind>
+Runs runs_of(const std::string& text, Kind kind)
+{
+    Runs runs;
+    std::size_t length = 0;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (i == 0 || kind(text[i]) != kind(text[i - 1])) {
+            ++runs.count;
+            length = 0;
+        }
+        runs.longest = std::max(runs.longest, ++length);
+    }
+    return runs;
+}
+
+// The shortest run length that n independent characters reach with
+// probability at most 1e-9 when each continues a run with probability at
+// most q: n * q^L <= 1e-9.
+std::size_t improbable_run(double n, double q)
+{
+    return static_cast<std::size_t>(std::ceil(std::log(1e-9 / n) / std::log(q)));
+}
+
+// Runs test. In the mixed mode a digit comes with probability 53/105 and a
+// letter with 52/105: a million characters show runs of one kind of about
+// 20 at the longest, and a run of 51 (1e6 * (53/105)^51 < 1e-9) only from a
+// source that repeats itself; the number of runs (Wald-Wolfowitz) stays
+// within 6 standard deviations of its mean. In every mode one and the same
+// character repeated 15 times (digits: 1e6 * 10^-15), 9 times (letters,
+// 1e6 * 52^-9 < 1e-9) or 12 times (mixed: the most frequent character has
+// probability 53/1050) is as improbable.
+TEST(PooledRandom, RunsAreNoLongerThanChanceMakesThem)
+{
+    const std::string& mixed = a_million_of_each_mode().at(Mode::mixed);
+    const auto is_digit = [](char c) { return c >= '0' && c <= '9'; };
+    const Runs kinds = runs_of(mixed, is_digit);
+    const double n = static_cast<double>(mixed.size());
+    const double digits = static_cast<double>(std::count_if(mixed.begin(), mixed.end(), is_digit));
+    const double letters = n - digits;
+    EXPECT_LT(kinds.longest, improbable_run(n, 53.0 / 105)) << "a run of digits or of letters";
+    const double mean = 1 + 2 * digits * letters / n;
+    const double deviation = std::sqrt((mean - 1) * (mean - 2) / (n - 1));
+    EXPECT_LT(std::abs(static_cast<double>(kinds.count) - mean), 6 * deviation) << "runs of digits and letters";
+
+    const std::map<Mode, double> most_likely = {{Mode::digits, 0.1}, {Mode::letters, 1.0 / 52},
+                                                {Mode::mixed, 53.0 / 1050}};
+    for (Mode mode : k_modes) {
+        const std::string& password = a_million_of_each_mode().at(mode);
+        const Runs same = runs_of(password, [](char c) { return c; });
+        EXPECT_LT(same.longest, improbable_run(static_cast<double>(password.size()), most_likely.at(mode)))
+            << "one character repeated, mode " << static_cast<int>(mode);
     }
 }
 

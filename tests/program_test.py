@@ -7,9 +7,11 @@ request (QUORVANE_TEST_RANDOM_FAILS), built for these tests only.
 """
 import os
 import re
+import shutil
 import signal
 import subprocess
 import sys
+import tempfile
 import time
 import unittest
 
@@ -347,6 +349,69 @@ class ResourceLimits(unittest.TestCase):
             found, _ = passwords(result.stdout, texts("utf-8"))
             self.assertEqual([len(p) for p in found], [5, 5, 1000])
 
+
+
+class LocalesThatCannotBeHad(unittest.TestCase):
+    """A locale that setlocale cannot take: the texts go by what its name
+    says, whether it is missing or there was no room to map it."""
+
+    def test_a_missing_locale_named_utf8_or_gbk_gets_those_texts(self):
+        for locale, encoding in (("xx_YY.UTF-8", "utf-8"), ("xx_YY.utf8", "utf-8"), ("xx_YY.GB18030", "gbk"),
+                                 ("xx_YY.ISO-8859-1", "gbk"), ("xx_YY", "gbk")):
+            with self.subTest(locale=locale):
+                result = run(b"1\n5\n4\n", locale=locale)
+                self.assertEqual(result.returncode, 0, result.stderr)
+                found, rest = passwords(result.stdout, texts(encoding))
+                self.assertEqual([len(p) for p in found], [5])
+                self.assertEqual(rest, menu_screen(texts(encoding)))
+
+    def test_a_locale_archive_under_every_memory_limit_gets_utf8_texts(self):
+        if os.environ.get("QUORVANE_SANITIZED"):
+            self.skipTest("the sanitizers' runtime needs far more memory than the program")
+        if os.geteuid() != 0:
+            self.skipTest("a locale archive of the test's own is mounted in a mount namespace: root only")
+        folder = tempfile.mkdtemp()
+        self.addCleanup(shutil.rmtree, folder)
+        archive = os.path.join(folder, "usr", "lib", "locale")
+        os.makedirs(archive)
+        # What locale-gen makes: locales kept in one archive, which glibc
+        # maps whole.
+        for source in ("en_US", "zh_CN"):
+            made = subprocess.run(["localedef", f"--prefix={folder}", "-i", source, "-f", "UTF-8", f"{source}.UTF-8"],
+                                  capture_output=True)
+            if made.returncode not in (0, 1) or not os.path.exists(os.path.join(archive, "locale-archive")):
+                self.skipTest(f"localedef cannot make an archive here: {made.stderr[-200:]!r}")
+        environment = {"PATH": os.environ.get("PATH", "/usr/bin:/bin"), "LC_ALL": "en_US.UTF-8"}
+
+        def in_namespace(limit, *command):
+            # A mount namespace of its own, where the archive is the system's.
+            return subprocess.run(["unshare", "-m", "sh", "-c",
+                                   f'mount --bind "$0" /usr/lib/locale && ulimit -v {limit} && exec "$@"', archive]
+                                  + list(command), input=b"1\n8\n4\n", capture_output=True, env=environment,
+                                  timeout=60)
+
+        utf8 = texts("utf-8")
+        head = menu_screen(utf8) + utf8["length"] + utf8["caption"]
+        window = []
+        for limit in range(4096, 32768, 256):
+            result = in_namespace(limit, PROGRAM)
+            with self.subTest(limit=limit):
+                if result.returncode == 127:
+                    self.assertEqual(result.stdout, b"")
+                elif result.returncode == 3:
+                    self.assertEqual(result.stderr, b"quorvane: out of memory\n")
+                    self.assertEqual(result.stdout[:len(head)], head[:len(result.stdout)])
+                else:
+                    self.assertEqual(result.returncode, 0, result.stderr)
+                    found, rest = passwords(result.stdout, utf8)
+                    self.assertEqual([len(p) for p in found], [8])
+                    self.assertEqual(rest, menu_screen(utf8))
+                    charmap = in_namespace(limit, "locale", "charmap").stdout.strip()
+                    if charmap != b"UTF-8":
+                        window.append(limit)
+        # Limits where the program ran and setlocale failed for want of
+        # room: without them the sweep tested nothing.
+        self.assertTrue(window, "setlocale never failed where the program ran")
 
 if __name__ == "__main__":
     PROGRAM = os.path.abspath(sys.argv.pop(1))

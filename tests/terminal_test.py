@@ -2,7 +2,9 @@
 
 Usage: terminal_test.py PATH-TO-QUORVANE
 """
+import itertools
 import os
+import re
 import select
 import shutil
 import signal
@@ -17,6 +19,7 @@ sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "sup
 from console_texts import TEXTS  # noqa: E402
 
 PROGRAM = None
+FAILING_CALLS = None
 SAVE_TITLE = b"\x1b[22;0t"
 RESTORE_TITLE = b"\x1b[23;0t"
 TITLE = b"\x1b]0;Quorvane2.0\x07"
@@ -29,9 +32,9 @@ PAUSE = TEXTS["pause"].encode()
 class Terminal:
     """The program with a pseudo-terminal as its controlling terminal."""
 
-    def __init__(self, term="xterm", controlling=True, command=None, cwd=None):
+    def __init__(self, term="xterm", controlling=True, command=None, cwd=None, env=None):
         self.master, self.slave = os.openpty()
-        env = {"PATH": "/usr/bin:/bin", "LC_ALL": "C.UTF-8"}
+        env = {"PATH": "/usr/bin:/bin", "LC_ALL": "C.UTF-8", **(env or {})}
         if term is not None:
             env["TERM"] = term
         if controlling:
@@ -172,6 +175,29 @@ class TerminalSessions(unittest.TestCase):
                     time.sleep(delay)
                     t.send(after)
                     self.assertEqual(t.process.wait(timeout=10), 0)
+                finally:
+                    t.close()
+
+    def test_answers_and_keys_typed_ahead_for_three_passes_each_go_where_meant(self):
+        # Each letter is meant for a pause, each number for the menu; typed
+        # all at once at the menu, or during the first pause.
+        caption = re.escape(TEXTS["caption"].encode())
+        for name, before_pause, during_pause in (
+                ("at the menu", b"1\n5\nx2\n6\ny3\n7\nz4\n", b""),
+                ("during the first pause", b"1\n5\n", b"x2\n6\ny3\n7\nz4\n")):
+            with self.subTest(name):
+                t = Terminal()
+                try:
+                    t.expect(MENU)
+                    t.send(before_pause)
+                    if during_pause:
+                        t.expect(PAUSE)
+                        t.send(during_pause)
+                    self.assertEqual(t.process.wait(timeout=10), 0)
+                    while not t.quiet_for(0.1):
+                        t.seen += os.read(t.master, 65536)
+                    passwords = re.findall(caption + rb"([0-9A-Za-z]*)\r\n" + re.escape(PAUSE), t.seen)
+                    self.assertEqual([len(password) for password in passwords], [5, 6, 7])
                 finally:
                     t.close()
 
@@ -317,7 +343,16 @@ class IgnoredAndOtherSignals(unittest.TestCase):
         self.assertEqual(t.process.wait(timeout=10), 0)
 
     def test_other_ending_signals_restore_the_terminal_first(self):
-        for number in (signal.SIGUSR1, signal.SIGALRM, signal.SIGPIPE, signal.SIGRTMIN + 3):
+        # Each signal whose default action ends the process, the fault
+        # signals sent from outside among them.
+        numbers = [signal.SIGUSR1, signal.SIGALRM, signal.SIGPIPE, signal.SIGSTKFLT, signal.SIGPWR, signal.SIGXCPU,
+                   signal.SIGXFSZ, signal.SIGVTALRM, signal.SIGPROF, signal.SIGIO, signal.SIGRTMIN + 3,
+                   signal.SIGRTMAX]
+        if not os.environ.get("QUORVANE_SANITIZED"):
+            # The sanitizers report these themselves.
+            numbers += [signal.SIGABRT, signal.SIGSEGV, signal.SIGBUS, signal.SIGFPE, signal.SIGILL,
+                        signal.SIGTRAP, signal.SIGSYS]
+        for number in numbers:
             with self.subTest(signal=number):
                 t = Terminal()
                 try:
@@ -358,11 +393,14 @@ class StopAndContinue(unittest.TestCase):
             self.assertLess(time.monotonic(), deadline, "not stopped")
             time.sleep(0.02)
         self.assertEqual(termios.tcgetattr(t.slave), original)
+        # Stopped, the terminal shows its own title; continued, the program's.
+        self.assertEqual(t.expect(RESTORE_TITLE), RESTORE_TITLE)
         t.process.send_signal(signal.SIGCONT)
         deadline = time.monotonic() + 10
         while t.mode() & termios.ICANON:
             self.assertLess(time.monotonic(), deadline, "pause mode not taken again")
             time.sleep(0.02)
+        self.assertEqual(t.expect(TITLE), SAVE_TITLE + TITLE)
         self.assertTrue(t.quiet_for(0.3), "continuing is not a key press")
         t.send(b"k")
         t.expect(MENU)
@@ -430,6 +468,304 @@ class DumbTerminals(unittest.TestCase):
                 finally:
                     t.close()
 
+
+
+# What ends the menu's prompt and the pause's in every locale's encoding.
+MENU_END = b"  4."
+PAUSE_END = b". . ."
+
+# Keys by locale: a name, the key's bytes, and whether the answer after it
+# must wait for the key to be over (an ESC alone is taken with what follows
+# at once, as Alt with it).
+UTF8_KEYS = [
+    ("a letter", b"k", False), ("Enter", b"\n", False), ("arrow up", b"\x1b[A", False),
+    ("F5", b"\x1b[15~", False), ("F1 as SS3", b"\x1bOP", False), ("Ctrl+F1 as SS3 with a parameter", b"\x1bO5P", False),
+    ("Linux console F1", b"\x1b[[A", False), ("Alt+x", b"\x1bx", False), ("Alt+arrow as ESC ESC", b"\x1b\x1b[A", False),
+    ("Alt with a character of two bytes", "\x1bé".encode(), False), ("X10 mouse report", b"\x1b[M !!", False),
+    ("SGR mouse report", b"\x1b[<0;12;7M", False), ("OSC ended by BEL", b"\x1b]11;rgb:0/0/0\x07", False),
+    ("OSC ended by ST", b"\x1b]11;?\x1b\\", False), ("DCS", b"\x1bP1$r0m\x1b\\", False),
+    ("APC", b"\x1b_x\x1b\\", False), ("bracketed paste", b"\x1b[200~pasted 4\n\x1b[201~", False),
+    ("a character of three bytes", "密".encode(), False), ("a character of four bytes", "😀".encode(), False),
+    ("a broken lead byte", b"\xe4", False), ("a lead byte and one more, broken", b"\xe4\xb8", False),
+    ("a lone continuation byte", b"\x9b", False), ("a lone Escape", b"\x1b", True),
+]
+KEYS_BY_LOCALE = {
+    "C.UTF-8": UTF8_KEYS,
+    "C": [("UTF-8 of three bytes", "密".encode(), False), ("broken UTF-8", b"\xe4\xb8", False),
+          ("8-bit CSI", b"\x9bA", False), ("8-bit CSI with parameters", b"\x9b1;5C", False),
+          ("8-bit SS3", b"\x8fP", False), ("8-bit OSC", b"\x9d0;t\x9c", False),
+          ("Alt with UTF-8", "\x1bé".encode(), False)],
+    "en_US.ISO-8859-1": [("8-bit CSI", b"\x9bA", False), ("a Latin-1 letter", b"\xe9", False)],
+    "ru_RU.CP1251": [("a letter in the C1 range", b"\x9b", False), ("an undefined byte starts a string",
+                                                                     b"\x98ab\x1b\\", False)],
+    "zh_CN.GBK": [("two bytes", "密".encode("gbk"), False), ("a broken lead byte", b"\x81", False)],
+    "zh_CN.GB18030": [("four bytes", "😀".encode("gb18030"), False), ("a broken four-byte start", b"\x81\x30", False)],
+    "zh_TW.BIG5": [("two bytes", "密".encode("big5"), False), ("Alt with two bytes", b"\x1b" + "密".encode("big5"), False)],
+    "ja_JP.EUC-JP": [("two bytes", "密".encode("euc_jp"), False), ("three bytes", b"\x8f\xb0\xa1", False)],
+    "ko_KR.EUC-KR": [("two bytes", "밀".encode("euc_kr"), False)],
+    "ja_JP.SJIS": [("two bytes", "密".encode("shift_jis"), False)],
+}
+COMPILED_LOCALES = {"en_US.ISO-8859-1": ("en_US", "ISO-8859-1"), "ru_RU.CP1251": ("ru_RU", "CP1251"),
+                    "zh_CN.GBK": ("zh_CN", "GBK"), "zh_CN.GB18030": ("zh_CN", "GB18030"),
+                    "zh_TW.BIG5": ("zh_TW", "BIG5"), "ja_JP.EUC-JP": ("ja_JP", "EUC-JP"),
+                    "ko_KR.EUC-KR": ("ko_KR", "EUC-KR"), "ja_JP.SJIS": ("ja_JP", "SHIFT_JIS")}
+
+
+class KeysOfEveryEncoding(unittest.TestCase):
+    """Every kind of key at the pause, whole and in pieces 10 ms apart, each
+    followed by 1 and Enter, which must reach the menu: a key's byte left
+    behind ends the program, a byte of the answer taken with the key leaves
+    the menu waiting."""
+
+    @classmethod
+    def setUpClass(cls):
+        cls.locales = tempfile.mkdtemp()
+        for name, (source, charmap) in COMPILED_LOCALES.items():
+            subprocess.run(["localedef", "--no-warnings=ascii", "-i", source, "-f", charmap,
+                            os.path.join(cls.locales, name)], capture_output=True)
+
+    @classmethod
+    def tearDownClass(cls):
+        shutil.rmtree(cls.locales)
+
+    def test_each_key_ends_one_pause_and_leaves_the_answer(self):
+        for locale, keys in KEYS_BY_LOCALE.items():
+            with self.subTest(locale=locale):
+                env = {"LC_ALL": locale}
+                if locale in COMPILED_LOCALES:
+                    if not os.path.isdir(os.path.join(self.locales, locale)):
+                        self.skipTest(f"localedef cannot make {locale} here")
+                    env["LOCPATH"] = self.locales
+                t = Terminal(env=env)
+                try:
+                    t.expect(MENU_END)
+                    t.send(b"1\n3\n")
+                    t.expect(PAUSE_END)
+                    for name, key, wait in keys:
+                        for pieces in ([key], [bytes([byte]) for byte in key]):
+                            with self.subTest(locale=locale, key=name, pieces=len(pieces)):
+                                for piece in pieces[:-1]:
+                                    t.send(piece)
+                                    time.sleep(0.01)
+                                if wait:
+                                    t.send(pieces[-1])
+                                    time.sleep(0.3)
+                                    t.send(b"1\n")
+                                else:
+                                    t.send(pieces[-1] + b"1\n")
+                                t.expect(MENU_END)
+                                t.send(b"3\n")
+                                shown = t.expect(PAUSE_END)
+                                self.assertRegex(shown, rb"[0-9]{3}\r\n[^\r\n]*" + re.escape(PAUSE_END) + b"$")
+                    t.send(b"k4\n")
+                    self.assertEqual(t.process.wait(timeout=10), 0)
+                finally:
+                    t.close()
+
+
+class JobControl(unittest.TestCase):
+    """quorvane as a job of an interactive shell on its controlling terminal."""
+
+    PROMPT = b"<quorvane-test-prompt>"
+
+    def command(self, t, line):
+        t.send(line + b"\n")
+        return t.expect(self.PROMPT)
+
+    def shell_mode(self, t):
+        return re.search(rb"[\r\n]([0-9a-f]+(?::[0-9a-f]+){10,})\r\n", self.command(t, b"stty -g")).group(1)
+
+    def test_kill_ends_a_job_stopped_at_the_pause(self):
+        t = Terminal(command=["bash", "--norc", "--noprofile", "-i"], env={"PS1": self.PROMPT.decode()})
+        self.addCleanup(t.close)
+        t.expect(self.PROMPT)
+        mode = self.shell_mode(t)
+        t.send(PROGRAM.encode() + b"\n")
+        t.expect(MENU)
+        t.send(b"1\n5\n")
+        t.expect(PAUSE)
+        t.send(b"\x1a")  # Ctrl-Z
+        self.assertIn(b"Stopped", t.expect(self.PROMPT))
+        self.command(t, b"kill %1")
+        time.sleep(0.5)
+        after = self.command(t, b"jobs -l")
+        self.assertIn(b"Terminated", after)
+        self.assertNotIn(b"Stopped", after)
+        self.assertNotIn(b"Stopped", self.command(t, b"jobs -l"))
+        self.assertEqual(self.shell_mode(t), mode, "the shell's terminal mode changed")
+        t.send(b"exit\n")
+        t.process.wait(timeout=10)
+
+    def test_a_job_sent_to_the_background_at_the_pause_takes_its_mode_again_in_the_foreground(self):
+        t = Terminal(command=["bash", "--norc", "--noprofile", "-i"], env={"PS1": self.PROMPT.decode()})
+        self.addCleanup(t.close)
+        t.expect(self.PROMPT)
+        mode = self.shell_mode(t)
+        t.send(PROGRAM.encode() + b"\n")
+        t.expect(MENU)
+        t.send(b"1\n5\n")
+        t.expect(PAUSE)
+        t.send(b"\x1a")
+        t.expect(self.PROMPT)
+        # In the background the pause's read stops the job (SIGTTIN); the
+        # terminal stays the shell's.
+        self.command(t, b"bg")
+        time.sleep(0.3)
+        self.assertIn(b"Stopped", self.command(t, b"jobs -l"))
+        self.assertEqual(self.shell_mode(t), mode, "the shell's terminal mode changed")
+        t.send(b"fg\n")
+        t.expect(TITLE)
+        time.sleep(0.3)
+        t.send(b"k")
+        t.expect(MENU)
+        t.send(b"4\n")
+        t.expect(self.PROMPT)
+        self.assertEqual(self.shell_mode(t), mode, "the shell's terminal mode changed")
+        t.send(b"exit\n")
+        t.process.wait(timeout=10)
+
+
+class RestoresAtEveryEnd(unittest.TestCase):
+    def test_a_signal_while_output_is_blocked_restores_the_title(self):
+        t = Terminal()
+        self.addCleanup(t.close)
+        t.expect(MENU)
+        t.send(b"1\n2000000000\n")
+        t.expect(TEXTS["caption"].encode())
+        # Nothing is read for a while: the terminal's buffer fills and the
+        # program waits in the middle of the password.
+        time.sleep(0.3)
+        t.process.send_signal(signal.SIGTERM)
+        t.expect(RESTORE_TITLE, timeout=5)
+        self.assertEqual(t.process.wait(timeout=10), -signal.SIGTERM)
+
+    def test_a_storm_of_signals_after_the_end_restores_the_title_once(self):
+        for run in range(30):
+            with self.subTest(run=run):
+                t = Terminal()
+                try:
+                    t.expect(MENU)
+                    t.send(b"4\n")
+                    # Two signals in turn, so that a handler may arrive
+                    # inside the other's.
+                    storm = itertools.cycle((signal.SIGUSR2, signal.SIGUSR1))
+                    while t.process.poll() is None:
+                        try:
+                            os.kill(t.process.pid, next(storm))
+                        except ProcessLookupError:
+                            break
+                    self.assertIn(t.process.wait(timeout=10), (0, -signal.SIGUSR2, -signal.SIGUSR1))
+                    while not t.quiet_for(0.1):
+                        t.seen += os.read(t.master, 65536)
+                    self.assertEqual(t.seen.count(SAVE_TITLE), 1)
+                    self.assertEqual(t.seen.count(RESTORE_TITLE), 1)
+                finally:
+                    t.close()
+
+    def test_a_stop_at_the_menu_restores_the_title_and_a_continue_sets_it_again(self):
+        t = Terminal(controlling=False)
+        self.addCleanup(t.close)
+        t.expect(MENU)
+        t.process.send_signal(signal.SIGTSTP)
+        self.assertEqual(t.expect(RESTORE_TITLE), RESTORE_TITLE)
+        # Continued once stopped, as a shell does: a continue sent before
+        # the stop is dropped by it.
+        deadline = time.monotonic() + 10
+        while process_state(t.process.pid) != "T":
+            self.assertLess(time.monotonic(), deadline, "not stopped")
+            time.sleep(0.02)
+        t.process.send_signal(signal.SIGCONT)
+        self.assertEqual(t.expect(TITLE), SAVE_TITLE + TITLE)
+        t.send(b"4\n")
+        self.assertEqual(t.process.wait(timeout=10), 0)
+        self.assertEqual(t.expect(RESTORE_TITLE), b"4\r\n" + RESTORE_TITLE)
+        self.assertTrue(t.quiet_for(0.1))
+
+
+class UnprivilegedUser(unittest.TestCase):
+    """A user who may not open the terminal anew (after su or sudo -u): the
+    program's own descriptor serves."""
+
+    def setUp(self):
+        if os.geteuid() != 0:
+            self.skipTest("a terminal owned by another user needs root")
+        self.folder = tempfile.mkdtemp()
+        self.addCleanup(shutil.rmtree, self.folder)
+        os.chmod(self.folder, 0o755)
+        self.program = os.path.join(self.folder, "quorvane")
+        shutil.copy(PROGRAM, self.program)
+        os.chmod(self.program, 0o755)
+
+    def test_a_signal_restores_the_terminal_the_user_cannot_open(self):
+        t = Terminal(command=NOBODY + [self.program])
+        self.addCleanup(t.close)
+        opened = subprocess.run(NOBODY + ["sh", "-c", 'exec 3>"$0"', os.ttyname(t.slave)], capture_output=True)
+        self.assertNotEqual(opened.returncode, 0, "nobody may open the terminal: no case to test")
+        original = termios.tcgetattr(t.slave)
+        t.expect(MENU)
+        t.send(b"1\n5\n")
+        t.expect(PAUSE)
+        self.assertFalse(t.mode() & termios.ICANON)
+        t.process.send_signal(signal.SIGTERM)
+        self.assertEqual(t.process.wait(timeout=10), -signal.SIGTERM)
+        self.assertEqual(termios.tcgetattr(t.slave), original)
+        t.expect(RESTORE_TITLE)
+
+
+class FailingCalls(unittest.TestCase):
+    """System calls made to fail from outside, through a small library loaded
+    with LD_PRELOAD."""
+
+    def setUp(self):
+        if os.environ.get("QUORVANE_SANITIZED"):
+            self.skipTest("the sanitizers' runtime must be the first library loaded")
+
+    def environment(self, call):
+        return {"PATH": "/usr/bin:/bin", "LC_ALL": "C.UTF-8", "LD_PRELOAD": FAILING_CALLS,
+                "QUORVANE_FAILING_CALL": call}
+
+    def test_a_failing_prctl_still_takes_the_core_limit(self):
+        process = subprocess.Popen(["sh", "-c", 'ulimit -c unlimited && exec "$0"', PROGRAM], stdin=subprocess.PIPE,
+                                   stdout=subprocess.PIPE, stderr=subprocess.PIPE, env=self.environment("prctl"))
+        self.addCleanup(lambda: (process.kill(), process.wait()))
+        seen = b""
+        while MENU not in seen:
+            chunk = os.read(process.stdout.fileno(), 65536)
+            self.assertTrue(chunk, "no menu")
+            seen += chunk
+        with open(f"/proc/{process.pid}/maps") as maps:
+            self.assertIn(FAILING_CALLS, maps.read(), "the failing prctl is not loaded")
+        with open(f"/proc/{process.pid}/limits") as limits:
+            core = [line for line in limits if line.startswith("Max core file size")][0].split()
+        self.assertEqual(core[4:6], ["0", "0"], "core size limit")
+        process.stdin.write(b"4\n")
+        process.stdin.close()
+        self.assertEqual(process.wait(timeout=10), 0)
+
+    def test_a_failing_poll_is_a_read_error_not_a_spin(self):
+        read_end, write_end = os.pipe()
+        self.addCleanup(os.close, write_end)
+        os.set_blocking(read_end, False)
+        process = subprocess.Popen([PROGRAM], stdin=read_end, stdout=subprocess.PIPE, stderr=subprocess.PIPE,
+                                   env=self.environment("poll"))
+        os.close(read_end)
+        _, errors = process.communicate(timeout=10)
+        self.assertEqual((process.returncode, errors), (1, b"quorvane: read error: Invalid argument\n"))
+
+    def test_a_failing_poll_is_a_write_error_not_a_spin(self):
+        read_end, write_end = os.pipe()
+        self.addCleanup(os.close, read_end)
+        os.set_blocking(write_end, False)
+        try:
+            while True:
+                os.write(write_end, b"x")
+        except BlockingIOError:
+            pass
+        process = subprocess.Popen([PROGRAM], stdin=subprocess.PIPE, stdout=write_end, stderr=subprocess.PIPE,
+                                   env=self.environment("poll"))
+        os.close(write_end)
+        _, errors = process.communicate(b"4\n", timeout=10)
+        self.assertEqual((process.returncode, errors), (1, b"quorvane: write error: Invalid argument\n"))
 
 NOBODY = ["setpriv", "--reuid=65534", "--regid=65534", "--clear-groups"]
 
@@ -568,4 +904,5 @@ class ProcessProtection(unittest.TestCase):
 
 if __name__ == "__main__":
     PROGRAM = os.path.abspath(sys.argv.pop(1))
+    FAILING_CALLS = os.path.abspath(sys.argv.pop(1))
     unittest.main()

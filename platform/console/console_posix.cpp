@@ -5,8 +5,8 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
-#include <langinfo.h>
 #include <poll.h>
+#include <streambuf>
 #include <string>
 #include <termios.h>
 #include <unistd.h>
@@ -19,20 +19,37 @@ namespace {
 // over a remote connection.
 constexpr int k_rest_of_key_ms = 100;
 
-// One byte of standard input within `timeout_ms` (-1: however long it
-// takes); false at a timeout, the end of input or a read error. Neither an
-// interrupted wait nor a descriptor left non-blocking is a key press.
-bool read_byte(unsigned char& byte, int timeout_ms)
+// Whether standard input has more within `timeout_ms`. An interrupted wait
+// waits again; a wait that fails ends the key, as a timeout does.
+bool input_within(int timeout_ms)
 {
     for (;;) {
         pollfd input{STDIN_FILENO, POLLIN, 0};
         const int ready = poll(&input, 1, timeout_ms);
         if (ready < 0 && errno == EINTR) continue;
-        if (ready <= 0) return false;
-        const ssize_t got = read(STDIN_FILENO, &byte, 1);
-        if (got == 1) return true;
-        if (got < 0 && (errno == EINTR || errno == EAGAIN || errno == EWOULDBLOCK)) continue;
-        return false;
+        return ready > 0;
+    }
+}
+
+// Takes one key from the input the menu reads too: first what its buffer
+// already holds, then the descriptor. All the bytes the key sends are
+// taken and nothing after them; whatever else the buffer took in stays for
+// the menu. A read error goes on as the buffer throws it.
+void take_key(std::streambuf& input, const TerminalCharacters& characters)
+{
+    using traits = std::streambuf::traits_type;
+    // The end of the line the last answer was typed on is the answer's,
+    // not a key: the menu's read stops just before it.
+    if (input.in_avail() > 0 && traits::eq_int_type(input.sgetc(), traits::to_int_type('\n'))) input.sbumpc();
+    KeyGrammar grammar(characters);
+    for (bool first = true;; first = false) {
+        if (!first && input.in_avail() <= 0 && !input_within(k_rest_of_key_ms)) return;
+        const traits::int_type next = input.sgetc();
+        if (traits::eq_int_type(next, traits::eof())) return;
+        const KeyGrammar::Step step = grammar.take(static_cast<unsigned char>(traits::to_char_type(next)));
+        if (step == KeyGrammar::Step::ended_before) return;
+        input.sbumpc();
+        if (step == KeyGrammar::Step::complete) return;
     }
 }
 
@@ -41,7 +58,7 @@ bool read_byte(unsigned char& byte, int timeout_ms)
 // or held for a whole line.
 class KeyWait {
 public:
-    explicit KeyWait(KeyGrammar::Encoding encoding) : m_encoding(encoding)
+    KeyWait()
     {
         termios saved;
         if (tcgetattr(STDIN_FILENO, &saved) != 0) return;
@@ -49,35 +66,18 @@ public:
         pause_mode.c_lflag &= ~static_cast<tcflag_t>(ICANON | ECHO);
         pause_mode.c_cc[VMIN] = 1;
         pause_mode.c_cc[VTIME] = 0;
-        m_saved = saved;
-        terminal_signals::pause_begins(saved, pause_mode);
-        m_active = tcsetattr(STDIN_FILENO, TCSANOW, &pause_mode) == 0;
-        if (!m_active) terminal_signals::pause_ends();
+        m_active = terminal_signals::pause_begins(saved, pause_mode);
     }
     ~KeyWait()
     {
-        if (!m_active) return;
-        tcsetattr(STDIN_FILENO, TCSANOW, &m_saved);
-        terminal_signals::pause_ends();
+        if (m_active) terminal_signals::pause_ends();
     }
     KeyWait(const KeyWait&) = delete;
     KeyWait& operator=(const KeyWait&) = delete;
 
-    // Takes one key, all the bytes it sends and nothing after them: what
-    // is typed next stays for the menu.
-    void read_key()
-    {
-        if (!m_active) return;
-        KeyGrammar grammar(m_encoding);
-        unsigned char byte = 0;
-        if (!read_byte(byte, -1)) return;
-        while (!grammar.complete_after(byte) && read_byte(byte, k_rest_of_key_ms)) {
-        }
-    }
+    bool active() const { return m_active; }
 
 private:
-    KeyGrammar::Encoding m_encoding;
-    termios m_saved{};
     bool m_active = false;
 };
 
@@ -93,17 +93,19 @@ class PosixConsole final : public menu::Console {
 public:
     PosixConsole(std::istream& in, std::ostream& out, std::string pause_prompt, bool interactive, bool escapes)
         : m_in(in), m_out(out), m_pause_prompt(std::move(pause_prompt)), m_interactive(interactive),
-          m_escapes(escapes), m_encoding(encoding_of_codeset(nl_langinfo(CODESET)))
+          m_escapes(escapes), m_title("\x1b]0;" + std::string(menu::k_program_name) + '\a'),
+          m_characters(TerminalCharacters::of_current_locale())
     {
-        if (m_interactive) terminal_signals::guard_session();
+        if (m_interactive) terminal_signals::guard_session(m_title.c_str());
     }
 
-    // The program ends: the terminal's own title comes back.
+    // The program ends: the terminal's own title comes back, after all
+    // that was written before it.
     ~PosixConsole() override
     {
-        if (!terminal_signals::title_to_restore()) return;
-        m_out << terminal_signals::k_restore_title;
+        if (!m_interactive) return;
         m_out.flush();
+        terminal_signals::end_session();
     }
     PosixConsole(const PosixConsole&) = delete;
     PosixConsole& operator=(const PosixConsole&) = delete;
@@ -112,10 +114,12 @@ public:
     {
         if (!m_escapes) return;
         if (!terminal_signals::title_to_restore()) {
-            m_out << terminal_signals::k_save_title;
-            terminal_signals::title_saved();
+            // Marked saved only once the save is out: a signal before that
+            // must not take back a title never saved.
+            m_out << terminal_signals::k_save_title << std::flush;
+            if (m_out.good()) terminal_signals::title_saved();
         }
-        m_out << "\x1b]0;" << menu::k_program_name << '\a';
+        m_out << m_title;
     }
 
     void clear_screen() override
@@ -130,9 +134,9 @@ public:
         // Piped input is never consumed by a pause, and neither a pipe nor
         // the end of input can deliver a key press.
         if (m_interactive && !m_in.eof() && !m_in.bad()) {
-            KeyWait wait(m_encoding);
+            KeyWait wait;
             m_out << m_pause_prompt << std::flush;
-            wait.read_key();
+            if (wait.active()) take_key(*m_in.rdbuf(), m_characters);
         } else {
             m_out << m_pause_prompt;
         }
@@ -145,7 +149,8 @@ private:
     std::string m_pause_prompt;
     bool m_interactive;
     bool m_escapes;
-    KeyGrammar::Encoding m_encoding;
+    std::string m_title;
+    TerminalCharacters m_characters;
 };
 
 } // namespace

@@ -6,8 +6,13 @@ namespace platform {
 
 // What an interactive session changes on its terminal (the key mode of a
 // pause, the window title) is put back whenever the program ends, a signal
-// included. Signals the caller left ignored when the program started stay
-// ignored, in every state.
+// included, and while it is stopped. Signals the caller left ignored when
+// the program started stay ignored, in every state.
+//
+// The terminal is touched from a handler only while the program's process
+// group is the terminal's foreground group (or the terminal is not the
+// controlling one): in the background it belongs to the shell, and a
+// change there would stop the program with SIGTTOU instead of ending it.
 namespace terminal_signals {
 
 // The bytes that save the window title on the terminal's title stack
@@ -16,28 +21,37 @@ namespace terminal_signals {
 inline constexpr char k_save_title[] = "\x1b[22;0t";
 inline constexpr char k_restore_title[] = "\x1b[23;0t";
 
-// From now on, each signal sent from outside whose default action ends the
-// process (HUP, INT, QUIT, TERM, USR1, USR2, ALRM, VTALRM, PROF, XCPU,
-// XFSZ, PIPE, IO, PWR and the real-time ones) first puts the terminal back,
-// then ends the program by that same signal, unless it was ignored at
-// start. The program's own faults (SEGV, BUS, FPE, ILL, ABRT, TRAP, SYS)
-// keep their default action.
-void guard_session();
+// From now on, every signal whose default action ends the process and that
+// the program may catch first puts the terminal back, then ends the program
+// by that same signal with its default action, unless it was ignored at
+// start. That includes the fault signals (SEGV, BUS, FPE, ILL, ABRT, TRAP,
+// SYS), sent from outside or not: a real fault still ends as that fault.
+// A stop (Ctrl-Z, SIGTSTP) puts the terminal back too, and continuing in
+// the foreground takes the session's mode and title again. `title` is what
+// sets the program's title, taken again after a stop.
+void guard_session(const char* title);
 
 // Puts back what the session changed on the terminal, from anywhere, a
-// signal handler included: the mode, if a pause holds it, and the title.
+// signal handler included: the mode, if a pause holds it, and the title,
+// if it was saved; the title at most once.
 void put_terminal_back();
 
-// The title was saved: it is put back at the end.
+// The save of the title was written out: from now on it is put back.
 void title_saved();
 
 // Whether a saved title is to be put back.
 bool title_to_restore();
 
+// The program ends normally: the title is put back exactly once, whatever
+// signal arrives during or after this.
+void end_session();
+
 // For the length of one pause: the terminal in `pause_mode`, to be put back
-// to `saved_mode`. A stop (Ctrl-Z) puts it back, and a continue takes the
-// pause's mode again, unless the stop signal was ignored at start.
-void pause_begins(const termios& saved_mode, const termios& pause_mode);
+// to `saved_mode`. Each call changes the mode itself, with the stop and
+// continue signals held off, so that a handler never sees the mode and the
+// state disagree. pause_begins() returns false when the mode could not be
+// taken; then there is no pause to end.
+bool pause_begins(const termios& saved_mode, const termios& pause_mode);
 void pause_ends();
 
 } // namespace terminal_signals

@@ -29,10 +29,10 @@ protected:
             if (errno == EAGAIN || (EWOULDBLOCK != EAGAIN && errno == EWOULDBLOCK)) {
                 // Left non-blocking by an earlier program: wait for input
                 // rather than take its absence for the end. The flag
-                // belongs to the caller's descriptor and stays.
+                // belongs to the caller's descriptor and stays. A wait
+                // that fails is a failed read, never a loop that spins.
                 pollfd input{m_fd, POLLIN, 0};
-                poll(&input, 1, -1);
-                continue;
+                if (poll(&input, 1, -1) >= 0 || errno == EINTR) continue;
             }
             throw failure::ReadError(std::error_code(errno, std::system_category()));
         }

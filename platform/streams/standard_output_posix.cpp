@@ -21,10 +21,10 @@ std::size_t DescriptorSink::deliver(const char* data, std::size_t size)
             if (errno == EAGAIN || (EWOULDBLOCK != EAGAIN && errno == EWOULDBLOCK)) {
                 // Left non-blocking by an earlier program (a terminal's
                 // descriptors 0 and 1 often share the flag): wait until the
-                // output takes more. The flag stays the caller's.
+                // output takes more. The flag stays the caller's. A wait
+                // that fails is a failed write, never a loop that spins.
                 pollfd output{m_fd, POLLOUT, 0};
-                poll(&output, 1, -1);
-                continue;
+                if (poll(&output, 1, -1) >= 0 || errno == EINTR) continue;
             }
             throw failure::WriteError(std::error_code(errno, std::system_category()));
         }
