@@ -198,6 +198,13 @@ def ended(status):
     return f"status {status}"
 
 
+def ended_as_zombie(pid):
+    """How a process not yet reaped ended, from the exit code the kernel
+    keeps for its parent (the 52nd field of /proc/PID/stat)."""
+    code = int(open(f"/proc/{pid}/stat").read().rsplit(")", 1)[1].split()[49])
+    return ended(-(code & 0x7f) if code & 0x7f else code >> 8)
+
+
 def shell_command(t, line):
     t.send(line + b"\n")
     return t.expect(PROMPT)
@@ -291,14 +298,13 @@ def stop_row(state, disposition, action):
         elif not at_prompt:
             t.expect(PROMPT)
         status = shell_command(t, b"echo status=$?")
-        # The shell learns of a job's end a moment after it.
-        for _ in range(5):
-            jobs = shell_command(t, b"jobs -l")
-            if b"Stopped" not in jobs:
-                break
-            time.sleep(0.2)
-        if b"Stopped" in jobs:
-            row["ended"] = "still a stopped job"
+        # The program's own state decides: the shell's table of jobs may
+        # learn of an end long after it (a job killed while stopped stays
+        # "Stopped" there now and then, its process already a zombie).
+        if not wait_for_state(program, ("gone", "Z"), 0):
+            row["ended"] = "still a stopped job" if process_state(program) == "T" else "still running"
+        elif not wait_for_state(program, ("gone",), 0):
+            row["ended"] = ended_as_zombie(program)
         elif b"Terminated" in t.seen[launched:]:
             row["ended"] = "by TERM"
         else:
@@ -349,6 +355,8 @@ ROWS = [(state, disposition, action) for state in STATES for disposition in DISP
 
 
 class SignalTable(unittest.TestCase):
+    maxDiff = None
+
     def test_every_signal_in_every_state_and_disposition(self):
         if not os.path.exists("/bin/bash"):
             self.skipTest("no bash for the stops from a job-control shell")
