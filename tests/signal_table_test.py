@@ -201,7 +201,11 @@ def ended(status):
 def ended_as_zombie(pid):
     """How a process not yet reaped ended, from the exit code the kernel
     keeps for its parent (the 52nd field of /proc/PID/stat)."""
-    code = int(open(f"/proc/{pid}/stat").read().rsplit(")", 1)[1].split()[49])
+    try:
+        with open(f"/proc/{pid}/stat") as stat:
+            code = int(stat.read().rsplit(")", 1)[1].split()[49])
+    except FileNotFoundError:
+        return None  # reaped in the meantime: the shell has the answer
     return ended(-(code & 0x7f) if code & 0x7f else code >> 8)
 
 
@@ -301,10 +305,11 @@ def stop_row(state, disposition, action):
         # The program's own state decides: the shell's table of jobs may
         # learn of an end long after it (a job killed while stopped stays
         # "Stopped" there now and then, its process already a zombie).
+        zombie = wait_for_state(program, ("Z",), 0) and ended_as_zombie(program)
         if not wait_for_state(program, ("gone", "Z"), 0):
             row["ended"] = "still a stopped job" if process_state(program) == "T" else "still running"
-        elif not wait_for_state(program, ("gone",), 0):
-            row["ended"] = ended_as_zombie(program)
+        elif zombie:
+            row["ended"] = zombie
         elif b"Terminated" in t.seen[launched:]:
             row["ended"] = "by TERM"
         else:
