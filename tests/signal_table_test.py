@@ -280,6 +280,15 @@ def stop_row(state, disposition, action):
             t.expect(PROMPT)
             row["titles when stopped"] = titles(t)
             if action == "TSTP then fg":
+                # Twice: the second stop finds its handler in place again.
+                t.send(b"fg\n")
+                wait_for_state(program, ("R", "S"), 5, t)
+                time.sleep(0.2)
+                t.send(KEYS["TSTP"])
+                row["stopped after fg"] = wait_for_state(program, ("T",), 1.5, t)
+                if row["stopped after fg"]:
+                    t.expect(PROMPT)
+                    row["titles when stopped again"] = titles(t)
                 t.send(b"fg\n")
                 wait_for_state(program, ("R", "S"), 5, t)
             else:
@@ -339,7 +348,8 @@ def expected(state, disposition, action):
     """What each row must show: an ending signal ends the program by itself
     and puts the terminal back; an ignored one changes nothing; a stop puts
     the terminal and title back while the job is stopped, fg takes the state
-    again, kill %1 ends it at once."""
+    again (and a second stop after it does the same), kill %1 ends it at
+    once."""
     goes_on = {"running": True, "mode": "as before the signal", "next": NEXT[state], "ended": "status 0"}
     if action in ENDINGS:
         if disposition == "ignored":
@@ -352,7 +362,7 @@ def expected(state, disposition, action):
         return {"stopped": False, "running": False, "ended": "by TERM", "titles": (1, 1), **shell}
     stopped = {"stopped": True, "titles when stopped": (1, 1), **shell}
     if action == "TSTP then fg":
-        return {**stopped, **goes_on, "titles": (2, 2)}
+        return {**stopped, "stopped after fg": True, "titles when stopped again": (2, 2), **goes_on, "titles": (3, 3)}
     return {**stopped, "running": False, "ended": "by TERM", "titles": (1, 1)}
 
 
