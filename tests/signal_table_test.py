@@ -172,6 +172,10 @@ def ending_row(state, disposition, action):
             t.send(KEYS[action])
         else:
             t.process.send_signal(number)
+            if state == "password":
+                # The terminal still full a moment after the signal: the
+                # restore must wait for room rather than be dropped.
+                time.sleep(0.2)
 
         def alive():
             return t.process.poll() is None
