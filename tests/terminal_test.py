@@ -587,8 +587,14 @@ class JobControl(unittest.TestCase):
         t.send(b"\x1a")  # Ctrl-Z
         self.assertIn(b"Stopped", t.expect(self.PROMPT))
         self.command(t, b"kill %1")
-        time.sleep(0.5)
-        after = self.command(t, b"jobs -l")
+        # The shell may take a moment to reap the job; a job stopped again
+        # (by a handler touching the terminal from the background) would
+        # never be reported as terminated.
+        deadline = time.monotonic() + 10
+        after = b""
+        while b"Terminated" not in after and time.monotonic() < deadline:
+            time.sleep(0.2)
+            after = self.command(t, b"jobs -l")
         self.assertIn(b"Terminated", after)
         self.assertNotIn(b"Stopped", after)
         self.assertNotIn(b"Stopped", self.command(t, b"jobs -l"))
