@@ -1,8 +1,8 @@
 #include "composer/batched_composer.h"
 
 #include "composer/characters.h"
-#include "composer/letter_batch.h"
-#include "composer/mixed_batch.h"
+#include "composer/letter_kernel.h"
+#include "composer/mixed_kernel.h"
 
 #include <algorithm>
 

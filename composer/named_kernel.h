@@ -2,8 +2,8 @@
 
 namespace composer {
 
-// One compiled form of a batch kernel, by name, with whether this processor
-// runs it: the tests hold every form that runs here to the reference.
+// One compiled batch kernel, by name, with whether this processor
+// runs it: the tests hold every kernel that runs here to the reference.
 template <class Kernel>
 struct NamedKernel {
     const char* name;

@@ -2,7 +2,6 @@
 
 #include "composer/composer.h"
 #include "failure/failure.h"
-#include "failure/failure.h"
 #include "menu/console.h"
 #include "menu/console_texts.h"
 

@@ -129,7 +129,7 @@ private:
     }();
 
     // Digits or letters, one value a byte. The composer's kernels read
-    // nothing past the values queued (composer/letter_batch.h), so the
+    // nothing past the values queued (composer/letter_kernel.h), so the
     // queue holds no more than its capacity.
     template <std::uint32_t Below>
     struct ValueQueue {

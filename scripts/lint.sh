@@ -31,7 +31,7 @@ fi
 stage "clang-tidy: configure"
 cmake --preset lint
 stage "clang-tidy (two files at a time)"
-# Every file but the Windows ones; the _generic kernels' dispatch, which
+# Every file but the Windows ones; the _dispatch_other kernels' dispatch, which
 # this processor's build leaves out, takes the flags of its neighbours.
 if ! git ls-files -z '*.cpp' | grep -zv '_windows' |
     xargs -0 -P 2 -n 4 clang-tidy -p build/lint --quiet 2> >(grep -vE '^[0-9]+ warnings? generated\.$|^Suppressed [0-9]+ warnings|^Use -header-filter=|^Use -system-headers' >&2); then

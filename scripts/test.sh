@@ -7,7 +7,7 @@
 #             format check alone)
 #   release   the program, its unit and end-to-end tests, the Debian package,
 #             and each mode's passwords through rngtest and dieharder
-#   scalar    the portable kernels through the dispatch of processor
+#   scalar    the scalar kernels through the dispatch of processor
 #             families without vectorised ones: the unit tests and the
 #             piped end-to-end tests
 #   sanitize  the same tests as release with AddressSanitizer and

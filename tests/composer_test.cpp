@@ -1,7 +1,7 @@
 #include "composer/batched_composer.h"
 #include "composer/drawing_composer.h"
-#include "composer/letter_batch.h"
-#include "composer/mixed_batch.h"
+#include "composer/letter_kernel.h"
+#include "composer/mixed_kernel.h"
 #include "failure/failure.h"
 #include "output/block_output_buffer.h"
 #include "randomness/pooled_random.h"
@@ -145,19 +145,19 @@ TEST(Compose, BatchesWriteWhatDrawingEachWrites)
     }
 }
 
-// Every compiled form of each kernel is a test of its own; a form this
+// Every compiled kernel is a test of its own; a kernel this
 // processor cannot run is skipped, and says so.
 class LetterKernels : public testing::TestWithParam<composer::NamedLetterKernel> {};
 class MixedKernels : public testing::TestWithParam<composer::NamedMixedKernel> {};
 
-// The form against the reference route, over draws with many 0s, for
+// The kernel against the reference route, over draws with many 0s, for
 // counts around the group of sixteen. The draws and the output are exactly
 // as long as the batch, so that a read or a write past them is caught
 // under AddressSanitizer.
 TEST_P(LetterKernels, WriteWhatTheReferenceWrites)
 {
     const composer::NamedLetterKernel& kernel = GetParam();
-    if (!kernel.runs_here) GTEST_SKIP() << "this processor cannot run the " << kernel.name << " form";
+    if (!kernel.runs_here) GTEST_SKIP() << "this processor cannot run the " << kernel.name << " kernel";
     DeterministicWords words(0x13198a2e03707344ULL);
     for (std::uint32_t attempts : {0u, 1u, 7u, 8u, 15u, 16u, 17u, 31u, 32u, 33u, 1000u}) {
         // One draw in 6 is 0, so most groups hold one, some several.
@@ -179,7 +179,7 @@ TEST_P(LetterKernels, WriteWhatTheReferenceWrites)
     }
 }
 
-// The form against the reference route: the batch's coins and draws,
+// The kernel against the reference route: the batch's coins and draws,
 // scripted in the order the reference draws them, must give the same
 // characters and take the same draws, from every coin offset within a word
 // and with letter draws of 0. The coin words, the draws and the output are
@@ -187,7 +187,7 @@ TEST_P(LetterKernels, WriteWhatTheReferenceWrites)
 TEST_P(MixedKernels, WriteWhatTheReferenceWrites)
 {
     const composer::NamedMixedKernel& kernel = GetParam();
-    if (!kernel.runs_here) GTEST_SKIP() << "this processor cannot run the " << kernel.name << " form";
+    if (!kernel.runs_here) GTEST_SKIP() << "this processor cannot run the " << kernel.name << " kernel";
     DeterministicWords words(0x243f6a8885a308d3ULL);
     for (unsigned first_coin : {0u, 1u, 7u, 56u, 57u, 63u, 64u, 100u}) {
         for (std::uint32_t attempts : {0u, 1u, 7u, 8u, 9u, 63u, 64u, 65u, 1000u}) {
@@ -237,9 +237,9 @@ INSTANTIATE_TEST_SUITE_P(Compiled, MixedKernels, testing::ValuesIn(composer::mix
                              return std::string(row.param.name);
                          });
 
-// The program's kernel is listed first. Every build has the portable form,
-// each form is listed once, and the portable form is the program's only
-// where no other form runs here: a vectorised form this processor runs is
+// The program's kernel is listed first. Every build has the scalar kernel,
+// each kernel is listed once, and the scalar kernel is the program's only
+// where no other kernel runs here: a vectorised kernel this processor runs is
 // never passed over.
 template <class Kernel>
 void expect_the_fastest_first(const std::vector<composer::NamedKernel<Kernel>>& kernels)
@@ -247,11 +247,11 @@ void expect_the_fastest_first(const std::vector<composer::NamedKernel<Kernel>>& 
     ASSERT_FALSE(kernels.empty());
     std::set<std::string> names;
     for (const auto& kernel : kernels) EXPECT_TRUE(names.insert(kernel.name).second) << kernel.name << " twice";
-    EXPECT_EQ(names.count("portable"), 1u);
-    if (std::string(kernels.front().name) == "portable") {
+    EXPECT_EQ(names.count("scalar"), 1u);
+    if (std::string(kernels.front().name) == "scalar") {
         for (const auto& kernel : kernels) {
             EXPECT_TRUE(kernel.write == kernels.front().write || !kernel.runs_here)
-                << "the " << kernel.name << " form runs here, but the program takes the portable one";
+                << "the " << kernel.name << " kernel runs here, but the program takes the scalar one";
         }
     }
 }

@@ -10,20 +10,20 @@ namespace composer {
 // A batch of letters-mode attempts over queued letter draws, in order: each
 // writes its letter at `next` and moves on unless its draw was 0. The
 // caller guarantees that `attempts` draws are queued and that `attempts`
-// characters fit at `next`; every form reads no draw and writes no byte
+// characters fit at `next`; every kernel reads no draw and writes no byte
 // past those (the tests hold each to it with buffers of exactly that size).
 // Returns past the last letter.
 using LetterKernel = char* (*)(const std::uint8_t* letters, std::uint32_t attempts, char* next);
 
 // One attempt at a time, without a branch on a random value: compiled for
-// every processor, and the tail of the vectorised form.
-char* write_letters_portable(const std::uint8_t* letters, std::uint32_t attempts, char* next);
+// every processor, and the tail of the vectorised kernel.
+char* write_letters_scalar(const std::uint8_t* letters, std::uint32_t attempts, char* next);
 
-// The fastest form compiled for this processor family that this processor
+// The fastest kernel compiled for this processor family that this processor
 // runs, chosen once.
 char* write_letters_batch(const std::uint8_t* letters, std::uint32_t attempts, char* next);
 
-// Every form compiled into this build, by name, with whether this processor
+// Every kernel compiled into this build, by name, with whether this processor
 // runs it; the one write_letters_batch uses comes first.
 using NamedLetterKernel = NamedKernel<LetterKernel>;
 std::vector<NamedLetterKernel> letter_kernels();

@@ -1,6 +1,6 @@
 #include "composer/byte_pack.h"
 #include "composer/cpu_features_x86.h"
-#include "composer/letter_batch.h"
+#include "composer/letter_kernel.h"
 
 #include <immintrin.h>
 
@@ -40,13 +40,13 @@ __attribute__((target("ssse3"))) char* write_in_groups(const std::uint8_t* lette
         _mm_storel_epi64(reinterpret_cast<__m128i*>(next), high);
         next += k_byte_pack.kept[zeros >> 8];
     }
-    return write_letters_portable(letters + i, attempts - i, next);
+    return write_letters_scalar(letters + i, attempts - i, next);
 }
 
 const NamedLetterKernel& chosen_kernel()
 {
     static const NamedLetterKernel chosen = processor_has_ssse3() ? NamedLetterKernel{"ssse3", write_in_groups, true}
-                                                        : NamedLetterKernel{"portable", write_letters_portable, true};
+                                                        : NamedLetterKernel{"scalar", write_letters_scalar, true};
     return chosen;
 }
 
@@ -59,7 +59,7 @@ char* write_letters_batch(const std::uint8_t* letters, std::uint32_t attempts, c
 
 std::vector<NamedLetterKernel> letter_kernels()
 {
-    if (processor_has_ssse3()) return {chosen_kernel(), {"portable", write_letters_portable, true}};
+    if (processor_has_ssse3()) return {chosen_kernel(), {"scalar", write_letters_scalar, true}};
     return {chosen_kernel(), {"ssse3", write_in_groups, false}};
 }
 

@@ -1,17 +1,17 @@
-#include "composer/mixed_batch.h"
+#include "composer/mixed_kernel.h"
 
 namespace composer {
 
-// Processor families without a vectorised form: the portable one.
+// Processor families without a vectorised kernel: the scalar one.
 MixedBatch write_mixed_batch(const std::uint64_t* coin_words, unsigned first_coin, const std::uint8_t* digits,
                              const std::uint8_t* letters, std::uint32_t attempts, char* next)
 {
-    return write_mixed_portable(coin_words, first_coin, digits, letters, attempts, next);
+    return write_mixed_scalar(coin_words, first_coin, digits, letters, attempts, next);
 }
 
 std::vector<NamedMixedKernel> mixed_kernels()
 {
-    return {{"portable", write_mixed_portable, true}};
+    return {{"scalar", write_mixed_scalar, true}};
 }
 
 } // namespace composer

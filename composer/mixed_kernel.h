@@ -13,7 +13,7 @@ namespace composer {
 // or the next letter draw (coin 1), and writes its character at `next`,
 // moving on unless it was a letter draw of 0. The caller guarantees that
 // `attempts` coins, digits and letter draws are queued and that `attempts`
-// characters fit at `next`; every form reads no coin word, digit or letter
+// characters fit at `next`; every kernel reads no coin word, digit or letter
 // draw and writes no byte past those (the tests hold each to it with
 // buffers of exactly that size).
 struct MixedBatch {
@@ -25,16 +25,16 @@ using MixedKernel = MixedBatch (*)(const std::uint64_t* coin_words, unsigned fir
                                    const std::uint8_t* letters, std::uint32_t attempts, char* next);
 
 // One attempt at a time, without a branch on a random value: compiled for
-// every processor, and the fallback of the vectorised forms.
-MixedBatch write_mixed_portable(const std::uint64_t* coin_words, unsigned first_coin, const std::uint8_t* digits,
+// every processor, and the fallback of the vectorised kernels.
+MixedBatch write_mixed_scalar(const std::uint64_t* coin_words, unsigned first_coin, const std::uint8_t* digits,
                                 const std::uint8_t* letters, std::uint32_t attempts, char* next);
 
-// The fastest form compiled for this processor family that this processor
+// The fastest kernel compiled for this processor family that this processor
 // runs, chosen once.
 MixedBatch write_mixed_batch(const std::uint64_t* coin_words, unsigned first_coin, const std::uint8_t* digits,
                              const std::uint8_t* letters, std::uint32_t attempts, char* next);
 
-// Every form compiled into this build, by name, with whether this processor
+// Every kernel compiled into this build, by name, with whether this processor
 // runs it; the one write_mixed_batch uses comes first.
 using NamedMixedKernel = NamedKernel<MixedKernel>;
 std::vector<NamedMixedKernel> mixed_kernels();

@@ -1,7 +1,7 @@
 #include "composer/byte_pack.h"
 #include "composer/characters.h"
 #include "composer/cpu_features_x86.h"
-#include "composer/mixed_batch.h"
+#include "composer/mixed_kernel.h"
 
 #include <immintrin.h>
 
@@ -87,7 +87,7 @@ __attribute__((target("ssse3"))) MixedBatch write_in_groups(const std::uint64_t*
         next += k_byte_pack.kept[dropped];
         letters_taken += k_group_tables.letters[coins];
     }
-    const MixedBatch tail = write_mixed_portable(coin_words, first_coin + i, digits + (i - letters_taken),
+    const MixedBatch tail = write_mixed_scalar(coin_words, first_coin + i, digits + (i - letters_taken),
                                                  letters + letters_taken, attempts - i, next);
     return {tail.next, letters_taken + tail.letters_taken};
 }
@@ -97,7 +97,7 @@ __attribute__((target("ssse3"))) MixedBatch write_in_groups(const std::uint64_t*
 const NamedMixedKernel& chosen_kernel()
 {
     static const NamedMixedKernel chosen = processor_has_ssse3() ? NamedMixedKernel{"ssse3", write_in_groups, true}
-                                                       : NamedMixedKernel{"portable", write_mixed_portable, true};
+                                                       : NamedMixedKernel{"scalar", write_mixed_scalar, true};
     return chosen;
 }
 
@@ -111,7 +111,7 @@ MixedBatch write_mixed_batch(const std::uint64_t* coin_words, unsigned first_coi
 
 std::vector<NamedMixedKernel> mixed_kernels()
 {
-    if (processor_has_ssse3()) return {chosen_kernel(), {"portable", write_mixed_portable, true}};
+    if (processor_has_ssse3()) return {chosen_kernel(), {"scalar", write_mixed_scalar, true}};
     return {chosen_kernel(), {"ssse3", write_in_groups, false}};
 }
 

@@ -1,11 +1,11 @@
 #include "composer/characters.h"
-#include "composer/mixed_batch.h"
+#include "composer/mixed_kernel.h"
 
 #include <algorithm>
 
 namespace composer {
 
-MixedBatch write_mixed_portable(const std::uint64_t* coin_words, unsigned first_coin, const std::uint8_t* digits,
+MixedBatch write_mixed_scalar(const std::uint64_t* coin_words, unsigned first_coin, const std::uint8_t* digits,
                                 const std::uint8_t* letters, std::uint32_t attempts, char* next)
 {
     std::uint32_t letters_taken = 0; // and i - letters_taken digits
