@@ -73,7 +73,8 @@ failure::ExitStatus answer_request(const arguments::Request& request, output::Bl
                 using Asked = std::decay_t<decltype(asked)>;
                 if constexpr (std::is_same_v<Asked, arguments::Passwords>) write_passwords(asked, out, random);
                 else if constexpr (std::is_same_v<Asked, arguments::Help>) write_text(arguments::help_text(), out);
-                else if constexpr (std::is_same_v<Asked, arguments::Version>) write_text(arguments::version_text(), out);
+                else if constexpr (std::is_same_v<Asked, arguments::Version>)
+                    write_text(arguments::version_text(), out);
             },
             request);
         out.pubsync();

@@ -1,8 +1,8 @@
 #pragma once
 
+#include "failure/failure.h"
 #include "menu/console.h"
 #include "menu/console_texts.h"
-#include "failure/failure.h"
 #include "output/block_output_buffer.h"
 #include "output/block_output_stream.h"
 #include "platform/streams/standard_output.h"
@@ -19,8 +19,8 @@ namespace app {
 // output buffer's storage, what the standard output's sink holds of it, and
 // the pooled random source.
 inline constexpr std::size_t k_output_alignment = 64;
-inline constexpr std::size_t k_output_room = secure::SecretMemory::room_for(output::k_standard_capacity,
-                                                                          k_output_alignment);
+inline constexpr std::size_t k_output_room =
+    secure::SecretMemory::room_for(output::k_standard_capacity, k_output_alignment);
 inline std::size_t secret_memory_size()
 {
     return randomness::system_byte_stream_room() + k_output_room + platform::standard_output_sink_room() +

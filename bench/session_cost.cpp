@@ -48,8 +48,8 @@ bool run_once(const Program& program)
     int status = 0;
     rusage usage{};
     if (wait4(child, &status, 0, &usage) != child) return false;
-    const long cpu_us = (usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) * 1000000L + usage.ru_utime.tv_usec +
-                        usage.ru_stime.tv_usec;
+    const long cpu_us =
+        (usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) * 1000000L + usage.ru_utime.tv_usec + usage.ru_stime.tv_usec;
     std::printf("%s %ld %ld\n", program.name, cpu_us, usage.ru_maxrss);
     return WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
@@ -59,7 +59,8 @@ bool run_once(const Program& program)
 int main(int argc, char** argv)
 {
     if (argc < 5) {
-        std::fprintf(stderr, "usage: session_cost ROUNDS NAME INPUT PROGRAM [ARGS...] [--- NAME INPUT PROGRAM...]...\n");
+        std::fprintf(stderr,
+                     "usage: session_cost ROUNDS NAME INPUT PROGRAM [ARGS...] [--- NAME INPUT PROGRAM...]...\n");
         return 2;
     }
     const int rounds = std::atoi(argv[1]);

@@ -46,13 +46,14 @@ void compose_in_batches(Mode mode, int length, randomness::PooledRandom& random,
             if (attempts == 0) {
                 // Some queue is empty: one attempt drawn value by value
                 // refills it if, and only if, this attempt needs it.
-                const std::uint32_t index = random.draw<2>() != 0 ? k_letters_at + random.draw<53>() : random.draw<10>();
+                const std::uint32_t index =
+                    random.draw<2>() != 0 ? k_letters_at + random.draw<53>() : random.draw<10>();
                 *next = k_characters[index];
                 next += index != k_letters_at;
                 break;
             }
-            const MixedBatch batch = write_mixed_batch(random.coin_words(), random.coin_position(),
-                                                       random.queued<10>(), random.queued<53>(), attempts, next);
+            const MixedBatch batch = write_mixed_batch(random.coin_words(), random.coin_position(), random.queued<10>(),
+                                                       random.queued<53>(), attempts, next);
             next = batch.next;
             random.consume<2>(attempts);
             random.consume<10>(attempts - batch.letters_taken);

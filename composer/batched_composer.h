@@ -16,9 +16,7 @@ void compose_in_batches(Mode mode, int length, randomness::PooledRandom& random,
 // The program's Composer.
 class BatchedComposer final : public Composer {
 public:
-    BatchedComposer(randomness::PooledRandom& random, output::BlockOutputBuffer& out) : m_random(random), m_out(out)
-    {
-    }
+    BatchedComposer(randomness::PooledRandom& random, output::BlockOutputBuffer& out) : m_random(random), m_out(out) {}
 
     void start_pass() override { m_random.start_pass(); }
     void end_pass() override { m_random.end_pass(); }

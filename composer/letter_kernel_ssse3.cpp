@@ -12,8 +12,7 @@ namespace {
 // byte-wise operations, and each half of eight is packed past its draws of
 // 0 by one shuffle and stored whole, moving on by the letters it holds; no
 // branch on a random value.
-__attribute__((target("ssse3"))) char* write_in_groups(const std::uint8_t* letters, std::uint32_t attempts,
-                                                       char* next)
+__attribute__((target("ssse3"))) char* write_in_groups(const std::uint8_t* letters, std::uint32_t attempts, char* next)
 {
     // A group loads one vector of draws: only whole groups within
     // `attempts` are loaded, the rest goes one attempt at a time.
@@ -34,9 +33,9 @@ __attribute__((target("ssse3"))) char* write_in_groups(const std::uint8_t* lette
             chars, _mm_load_si128(reinterpret_cast<const __m128i*>(k_byte_pack.shuffle[zeros & 0xff].data())));
         _mm_storel_epi64(reinterpret_cast<__m128i*>(next), low);
         next += k_byte_pack.kept[zeros & 0xff];
-        const __m128i high = _mm_shuffle_epi8(
-            _mm_srli_si128(chars, 8),
-            _mm_load_si128(reinterpret_cast<const __m128i*>(k_byte_pack.shuffle[zeros >> 8].data())));
+        const __m128i high =
+            _mm_shuffle_epi8(_mm_srli_si128(chars, 8),
+                             _mm_load_si128(reinterpret_cast<const __m128i*>(k_byte_pack.shuffle[zeros >> 8].data())));
         _mm_storel_epi64(reinterpret_cast<__m128i*>(next), high);
         next += k_byte_pack.kept[zeros >> 8];
     }
@@ -45,8 +44,9 @@ __attribute__((target("ssse3"))) char* write_in_groups(const std::uint8_t* lette
 
 const NamedLetterKernel& chosen_kernel()
 {
-    static const NamedLetterKernel chosen = processor_has_ssse3() ? NamedLetterKernel{"ssse3", write_in_groups, true}
-                                                        : NamedLetterKernel{"scalar", write_letters_scalar, true};
+    static const NamedLetterKernel chosen = processor_has_ssse3()
+                                                ? NamedLetterKernel{"ssse3", write_in_groups, true}
+                                                : NamedLetterKernel{"scalar", write_letters_scalar, true};
     return chosen;
 }
 

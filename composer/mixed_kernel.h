@@ -27,7 +27,7 @@ using MixedKernel = MixedBatch (*)(const std::uint64_t* coin_words, unsigned fir
 // One attempt at a time, without a branch on a random value: compiled for
 // every processor, and the fallback of the vectorised kernels.
 MixedBatch write_mixed_scalar(const std::uint64_t* coin_words, unsigned first_coin, const std::uint8_t* digits,
-                                const std::uint8_t* letters, std::uint32_t attempts, char* next);
+                              const std::uint8_t* letters, std::uint32_t attempts, char* next);
 
 // The fastest kernel compiled for this processor family that this processor
 // runs, chosen once.

@@ -6,7 +6,7 @@
 namespace composer {
 
 MixedBatch write_mixed_scalar(const std::uint64_t* coin_words, unsigned first_coin, const std::uint8_t* digits,
-                                const std::uint8_t* letters, std::uint32_t attempts, char* next)
+                              const std::uint8_t* letters, std::uint32_t attempts, char* next)
 {
     std::uint32_t letters_taken = 0; // and i - letters_taken digits
     for (std::uint32_t i = 0; i < attempts;) {

@@ -41,9 +41,8 @@ constexpr GroupTables k_group_tables = make_group_tables();
 // byte-wise operations turn draws into characters; a second shuffle packs
 // out the attempts that were letter draws of 0.
 __attribute__((target("ssse3"))) MixedBatch write_in_groups(const std::uint64_t* coin_words, unsigned first_coin,
-                                                             const std::uint8_t* digits,
-                                                             const std::uint8_t* letters, std::uint32_t attempts,
-                                                             char* next)
+                                                            const std::uint8_t* digits, const std::uint8_t* letters,
+                                                            std::uint32_t attempts, char* next)
 {
     // A group loads the next eight digit draws and the next eight letter
     // draws, and takes eight of them in all: since neither queue has given
@@ -66,11 +65,11 @@ __attribute__((target("ssse3"))) MixedBatch write_in_groups(const std::uint64_t*
         const unsigned coins = static_cast<unsigned>(word >> 56);
         const std::uint32_t digits_taken = i - letters_taken;
 
-        const __m128i both = _mm_unpacklo_epi64(
-            _mm_loadl_epi64(reinterpret_cast<const __m128i*>(digits + digits_taken)),
-            _mm_loadl_epi64(reinterpret_cast<const __m128i*>(letters + letters_taken)));
-        const __m128i draws =
-            _mm_shuffle_epi8(both, _mm_load_si128(reinterpret_cast<const __m128i*>(k_group_tables.shuffle[coins].data())));
+        const __m128i both =
+            _mm_unpacklo_epi64(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(digits + digits_taken)),
+                               _mm_loadl_epi64(reinterpret_cast<const __m128i*>(letters + letters_taken)));
+        const __m128i draws = _mm_shuffle_epi8(
+            both, _mm_load_si128(reinterpret_cast<const __m128i*>(k_group_tables.shuffle[coins].data())));
         const __m128i is_letter =
             _mm_cmpeq_epi8(_mm_and_si128(_mm_set1_epi8(static_cast<char>(coins)), attempt_bits), attempt_bits);
         const __m128i no_letter = _mm_and_si128(is_letter, _mm_cmpeq_epi8(draws, _mm_setzero_si128()));
@@ -79,7 +78,8 @@ __attribute__((target("ssse3"))) MixedBatch write_in_groups(const std::uint64_t*
         const __m128i upper = _mm_and_si128(_mm_cmpgt_epi8(draws, last_lower), upper_shift);
         const __m128i letter_chars = _mm_add_epi8(draws, _mm_sub_epi8(lower_offset, upper));
         const __m128i digit_chars = _mm_add_epi8(draws, digit_offset);
-        const __m128i chars = _mm_or_si128(_mm_and_si128(is_letter, letter_chars), _mm_andnot_si128(is_letter, digit_chars));
+        const __m128i chars =
+            _mm_or_si128(_mm_and_si128(is_letter, letter_chars), _mm_andnot_si128(is_letter, digit_chars));
         // Attempts that were letter draws of 0 write nothing: packed out.
         const __m128i packed = _mm_shuffle_epi8(
             chars, _mm_load_si128(reinterpret_cast<const __m128i*>(k_byte_pack.shuffle[dropped].data())));
@@ -88,7 +88,7 @@ __attribute__((target("ssse3"))) MixedBatch write_in_groups(const std::uint64_t*
         letters_taken += k_group_tables.letters[coins];
     }
     const MixedBatch tail = write_mixed_scalar(coin_words, first_coin + i, digits + (i - letters_taken),
-                                                 letters + letters_taken, attempts - i, next);
+                                               letters + letters_taken, attempts - i, next);
     return {tail.next, letters_taken + tail.letters_taken};
 }
 
@@ -97,7 +97,7 @@ __attribute__((target("ssse3"))) MixedBatch write_in_groups(const std::uint64_t*
 const NamedMixedKernel& chosen_kernel()
 {
     static const NamedMixedKernel chosen = processor_has_ssse3() ? NamedMixedKernel{"ssse3", write_in_groups, true}
-                                                       : NamedMixedKernel{"scalar", write_mixed_scalar, true};
+                                                                 : NamedMixedKernel{"scalar", write_mixed_scalar, true};
     return chosen;
 }
 

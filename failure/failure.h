@@ -11,15 +11,18 @@ namespace failure {
 
 // The program's exit statuses, the same on every platform.
 enum class ExitStatus : int {
-    success = 0,        // the menu was left, the input ended, or the passwords are written
-    input_output = 1,   // output could not be written, or input could not be read
-    random_source = 2,  // the system's random source failed
-    out_of_memory = 3,  // memory ran out
-    usage = 64,         // the command line could not be read (sysexits' EX_USAGE)
+    success = 0,          // the menu was left, the input ended, or the passwords are written
+    input_output = 1,     // output could not be written, or input could not be read
+    random_source = 2,    // the system's random source failed
+    out_of_memory = 3,    // memory ran out
+    usage = 64,           // the command line could not be read (sysexits' EX_USAGE)
     program_mistake = 70, // a mistake of the program's own (sysexits' EX_SOFTWARE)
 };
 
-constexpr int exit_code(ExitStatus status) { return static_cast<int>(status); }
+constexpr int exit_code(ExitStatus status)
+{
+    return static_cast<int>(status);
+}
 
 // The one type the program's ends catch: each failure knows its status and
 // the message a person reads after "quorvane: ".

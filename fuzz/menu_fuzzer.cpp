@@ -142,8 +142,7 @@ std::array<std::string, 3> drawn_in_each_mode()
     for (int choice = 1; choice <= 3; ++choice) {
         std::stringbuf out;
         random->start_pass();
-        composer::compose_drawing_each(*menu::mode_for_choice(choice), static_cast<int>(k_most_output), *random,
-                                       out);
+        composer::compose_drawing_each(*menu::mode_for_choice(choice), static_cast<int>(k_most_output), *random, out);
         random->end_pass();
         drawn[choice - 1] = out.str();
     }

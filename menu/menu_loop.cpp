@@ -72,8 +72,7 @@ failure::ExitStatus run_menu(std::istream& in, std::ostream& out, std::ostream& 
     PassErrorsOn pass_read_errors_on(in);
     PassErrorsOn pass_write_errors_on(out);
     try {
-        while (run_pass(in, out, console, composer, texts)) {
-        }
+        while (run_pass(in, out, console, composer, texts)) {}
         return failure::ExitStatus::success;
     } catch (const failure::Failure& error) {
         if (error.output_still_works()) {

@@ -44,10 +44,7 @@ struct BatchedDraw {
     static constexpr unsigned word_bits = std::numeric_limits<Word>::digits;
 
     // 2^W mod p, for p < 2^W.
-    static constexpr Word remainder_of_word_range(Word p)
-    {
-        return static_cast<Word>((Wide{1} << word_bits) % p);
-    }
+    static constexpr Word remainder_of_word_range(Word p) { return static_cast<Word>((Wide{1} << word_bits) % p); }
 
     // Picks k with Below^k < 2^W that minimises bits spent per value.
     static constexpr unsigned best_per_word()
@@ -80,10 +77,7 @@ struct BatchedDraw {
     static constexpr Word product = power(per_word);
     static constexpr Word threshold = remainder_of_word_range(product);
 
-    static constexpr bool accepts(Word r)
-    {
-        return static_cast<Word>(static_cast<Wide>(r) * product) >= threshold;
-    }
+    static constexpr bool accepts(Word r) { return static_cast<Word>(static_cast<Wide>(r) * product) >= threshold; }
 
     // Takes the next value from an accepted word; state starts as the word.
     static constexpr std::uint32_t next(Word& state)

@@ -1,11 +1,11 @@
+#include "failure/failure.h"
 #include "randomness/byte_stream.h"
 #include "randomness/keystream_byte_stream_linux.h"
-#include "failure/failure.h"
 
 #include <cerrno>
 #include <string>
-#include <system_error>
 #include <sys/random.h>
+#include <system_error>
 
 namespace randomness {
 
@@ -20,7 +20,7 @@ void read_kernel_random(unsigned char* out, std::size_t size)
         if (got < 0) {
             if (errno == EINTR) continue;
             throw failure::RandomSourceError("cannot read the system's random source: " +
-                                    std::system_category().message(errno));
+                                             std::system_category().message(errno));
         }
         out += got;
         size -= static_cast<std::size_t>(got);

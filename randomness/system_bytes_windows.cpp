@@ -1,5 +1,5 @@
-#include "randomness/byte_stream.h"
 #include "failure/failure.h"
+#include "randomness/byte_stream.h"
 
 #include <windows.h>
 

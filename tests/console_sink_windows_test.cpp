@@ -59,7 +59,8 @@ protected:
 // "密" is E5 AF 86 in UTF-8.
 TEST_F(ConsoleSinkTest, WritesUtf16AndWipesTheRoom)
 {
-    const std::string text = "ab\xe5\xaf\x86" "c";
+    const std::string text = "ab\xe5\xaf\x86"
+                             "c";
     g_console.units_per_call = 1;
     EXPECT_EQ(sink.deliver(text.data(), text.size()), 0u);
     EXPECT_EQ(g_console.shown, L"ab\u5bc6c");

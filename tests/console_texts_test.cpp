@@ -33,10 +33,10 @@ TEST(ConsoleTexts, HeldUtf8TextsAreTheConversion)
 TEST(ConsoleTexts, EqualityComparesEveryText)
 {
     using Field = std::string menu::ConsoleTexts::*;
-    for (Field field : {&menu::ConsoleTexts::banner, &menu::ConsoleTexts::update_heading,
-                        &menu::ConsoleTexts::update_note, &menu::ConsoleTexts::menu_prompt,
-                        &menu::ConsoleTexts::length_prompt, &menu::ConsoleTexts::result_caption,
-                        &menu::ConsoleTexts::pause_prompt}) {
+    for (Field field :
+         {&menu::ConsoleTexts::banner, &menu::ConsoleTexts::update_heading, &menu::ConsoleTexts::update_note,
+          &menu::ConsoleTexts::menu_prompt, &menu::ConsoleTexts::length_prompt, &menu::ConsoleTexts::result_caption,
+          &menu::ConsoleTexts::pause_prompt}) {
         menu::ConsoleTexts changed = menu::utf8_texts();
         EXPECT_TRUE(changed == menu::utf8_texts());
         (changed.*field) += "x";

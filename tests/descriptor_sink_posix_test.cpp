@@ -58,8 +58,7 @@ TEST_P(DescriptorSinkTable, DeliversEveryByteOnce)
 
 INSTANTIATE_TEST_SUITE_P(
     Rows, DescriptorSinkTable,
-    testing::Values(SinkCase{"whole", {{0, 100}}},
-                    SinkCase{"interrupted_then_whole", {{EINTR, 0}, {0, 100}}},
+    testing::Values(SinkCase{"whole", {{0, 100}}}, SinkCase{"interrupted_then_whole", {{EINTR, 0}, {0, 100}}},
                     SinkCase{"interrupted_twice_between_parts", {{0, 3}, {EINTR, 0}, {EINTR, 0}, {0, 100}}},
                     SinkCase{"would_block_then_parts", {{EAGAIN, 0}, {0, 7}, {EAGAIN, 0}, {0, 100}}},
                     SinkCase{"a_byte_at_a_time", std::vector<Step>(20, Step{0, 1})}),

@@ -28,15 +28,14 @@ TEST_P(GbkConversionTable, GivesTheTextInUtf8)
 
 INSTANTIATE_TEST_SUITE_P(
     Texts, GbkConversionTable,
-    testing::Values(TextCase{"banner", &menu::ConsoleTexts::banner, "Quorvane2.0"},
-                    TextCase{"update_heading", &menu::ConsoleTexts::update_heading, "更新说明:"},
-                    TextCase{"update_note", &menu::ConsoleTexts::update_note,
-                             "本次更新采取了网友\"wexomiru\"的意见,简化了代码。"},
-                    TextCase{"menu_prompt", &menu::ConsoleTexts::menu_prompt,
-                             "1.纯数字  2.纯英文  3.混合模式  4.退出 请选择："},
-                    TextCase{"length_prompt", &menu::ConsoleTexts::length_prompt, "请输入密码位数："},
-                    TextCase{"result_caption", &menu::ConsoleTexts::result_caption, "您的密码是："},
-                    TextCase{"pause_prompt", &menu::ConsoleTexts::pause_prompt, "请按任意键继续. . ."}),
+    testing::Values(
+        TextCase{"banner", &menu::ConsoleTexts::banner, "Quorvane2.0"},
+        TextCase{"update_heading", &menu::ConsoleTexts::update_heading, "更新说明:"},
+        TextCase{"update_note", &menu::ConsoleTexts::update_note, "本次更新采取了网友\"wexomiru\"的意见,简化了代码。"},
+        TextCase{"menu_prompt", &menu::ConsoleTexts::menu_prompt, "1.纯数字  2.纯英文  3.混合模式  4.退出 请选择："},
+        TextCase{"length_prompt", &menu::ConsoleTexts::length_prompt, "请输入密码位数："},
+        TextCase{"result_caption", &menu::ConsoleTexts::result_caption, "您的密码是："},
+        TextCase{"pause_prompt", &menu::ConsoleTexts::pause_prompt, "请按任意键继续. . ."}),
     [](const testing::TestParamInfo<TextCase>& row) { return std::string(row.param.name); });
 
 // Windows' conversion and the one held for UTF-8 terminals (iconv's, made

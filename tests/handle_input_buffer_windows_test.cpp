@@ -65,22 +65,25 @@ TEST_P(HandleInputTable, ReadsAsTextMode)
     EXPECT_EQ(read_all(buffer), row.read);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Rows, HandleInputTable,
-    testing::Values(InputCase{"crlf", {"1\r\n12\r\n"}, 0, "1\n12\n"},
-                    InputCase{"crlf_cut_by_a_read", {"1\r", "\n2"}, 0, "1\n2"},
-                    InputCase{"cr_alone", {"1\r2\r\r\n"}, 0, "1\r2\r\n"},
-                    InputCase{"cr_last_in_a_read_then_more", {"1\r", "2"}, 0, "1\r2"},
-                    InputCase{"cr_read_alone_then_lf", {"\r", "\n", "3"}, 0, "\n3"},
-                    InputCase{"cr_at_the_end", {"1\r"}, 0, "1\r"},
-                    InputCase{"ctrl_z_ends_the_input", {"2\n\x1a\n1\n3\n4\n"}, 0, "2\n"},
-                    InputCase{"ctrl_z_ends_it_for_good", {"2\n\x1a", "1\n3\n"}, 0, "2\n"},
-                    InputCase{"ctrl_z_first", {"\x1a" "1\n"}, 0, ""},
-                    InputCase{"cr_before_ctrl_z", {"1\r\x1a\n"}, 0, "1\r"},
-                    InputCase{"cr_then_ctrl_z_in_the_next_read", {"1\r", "\x1a\n"}, 0, "1\r"},
-                    InputCase{"broken_pipe_is_the_end", {"3\n"}, ERROR_BROKEN_PIPE, "3\n"},
-                    InputCase{"empty", {}, 0, ""}),
-    [](const testing::TestParamInfo<InputCase>& row) { return std::string(row.param.name); });
+INSTANTIATE_TEST_SUITE_P(Rows, HandleInputTable,
+                         testing::Values(InputCase{"crlf", {"1\r\n12\r\n"}, 0, "1\n12\n"},
+                                         InputCase{"crlf_cut_by_a_read", {"1\r", "\n2"}, 0, "1\n2"},
+                                         InputCase{"cr_alone", {"1\r2\r\r\n"}, 0, "1\r2\r\n"},
+                                         InputCase{"cr_last_in_a_read_then_more", {"1\r", "2"}, 0, "1\r2"},
+                                         InputCase{"cr_read_alone_then_lf", {"\r", "\n", "3"}, 0, "\n3"},
+                                         InputCase{"cr_at_the_end", {"1\r"}, 0, "1\r"},
+                                         InputCase{"ctrl_z_ends_the_input", {"2\n\x1a\n1\n3\n4\n"}, 0, "2\n"},
+                                         InputCase{"ctrl_z_ends_it_for_good", {"2\n\x1a", "1\n3\n"}, 0, "2\n"},
+                                         InputCase{"ctrl_z_first",
+                                                   {"\x1a"
+                                                    "1\n"},
+                                                   0,
+                                                   ""},
+                                         InputCase{"cr_before_ctrl_z", {"1\r\x1a\n"}, 0, "1\r"},
+                                         InputCase{"cr_then_ctrl_z_in_the_next_read", {"1\r", "\x1a\n"}, 0, "1\r"},
+                                         InputCase{"broken_pipe_is_the_end", {"3\n"}, ERROR_BROKEN_PIPE, "3\n"},
+                                         InputCase{"empty", {}, 0, ""}),
+                         [](const testing::TestParamInfo<InputCase>& row) { return std::string(row.param.name); });
 
 TEST(HandleInput, AFailedReadIsAReadErrorWithTheSystemsReason)
 {

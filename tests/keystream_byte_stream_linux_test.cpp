@@ -1,5 +1,5 @@
-#include "randomness/keystream_byte_stream_linux.h"
 #include "failure/failure.h"
+#include "randomness/keystream_byte_stream_linux.h"
 #include "randomness/random_source.h"
 
 #include <gtest/gtest.h>

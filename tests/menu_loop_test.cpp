@@ -61,10 +61,8 @@ const std::string k_leave = k_menu;
 INSTANTIATE_TEST_SUITE_P(
     Rows, PassTable,
     testing::Values(
-        PassCase{"choice_4_leaves", "4\n", {}, k_leave},
-        PassCase{"choice_0_leaves", "0\n", {}, k_leave},
-        PassCase{"choice_5_leaves", "5\n", {}, k_leave},
-        PassCase{"negative_choice_leaves", "-1\n", {}, k_leave},
+        PassCase{"choice_4_leaves", "4\n", {}, k_leave}, PassCase{"choice_0_leaves", "0\n", {}, k_leave},
+        PassCase{"choice_5_leaves", "5\n", {}, k_leave}, PassCase{"negative_choice_leaves", "-1\n", {}, k_leave},
         PassCase{"letters_at_the_menu_leave", "abc\n1\n3\n", {}, k_leave},
         PassCase{"out_of_range_choice_leaves", "4294967297\n", {}, k_leave},
         PassCase{"end_of_input_at_the_menu_leaves", "", {}, k_leave},
@@ -82,7 +80,9 @@ INSTANTIATE_TEST_SUITE_P(
                  k_menu + "<start>L?P:\n<end><pause>" + k_menu + "<start>L?P:7\n<end><pause>" + k_leave},
         PassCase{"end_of_input_at_the_length", "1\n", {}, k_menu + "<start>L?P:\n<end><pause>" + k_leave},
         PassCase{"end_of_input_after_a_length", "2\n2", {3, 4}, k_menu + "<start>L?P:cd\n<end><pause>" + k_leave},
-        PassCase{"passes_repeat", "1\n1\n1\n1\n4\n", {8, 9},
+        PassCase{"passes_repeat",
+                 "1\n1\n1\n1\n4\n",
+                 {8, 9},
                  k_menu + "<start>L?P:8\n<end><pause>" + k_menu + "<start>L?P:9\n<end><pause>" + k_leave}),
     [](const testing::TestParamInfo<PassCase>& row) { return std::string(row.param.name); });
 
@@ -98,7 +98,8 @@ TEST(MenuLoop, LostOutputStopsDrawingAndFails)
         RecordingConsole console(out);
         ScriptedRandom random(std::vector<std::uint32_t>(10, 4));
         composer::DrawingComposer composer(random, out);
-        EXPECT_EQ(menu::run_menu(in, out, errors, console, composer, k_texts), failure::ExitStatus::input_output) << room;
+        EXPECT_EQ(menu::run_menu(in, out, errors, console, composer, k_texts), failure::ExitStatus::input_output)
+            << room;
         EXPECT_EQ(errors.str(), "quorvane: write error: No space left on device\n");
         EXPECT_EQ(disk.written.size(), room);
         EXPECT_EQ(random.bounds.size(), room > k_menu.size() + 4 ? 4u : 0u)
@@ -158,7 +159,8 @@ TEST(MenuLoop, ReadErrorIsReportedNotTakenForTheEnd)
         RecordingConsole console(out);
         ScriptedRandom random({1, 2}, &out);
         composer::DrawingComposer composer(random, out);
-        EXPECT_EQ(menu::run_menu(in, out, errors, console, composer, k_texts), failure::ExitStatus::input_output) << input;
+        EXPECT_EQ(menu::run_menu(in, out, errors, console, composer, k_texts), failure::ExitStatus::input_output)
+            << input;
         EXPECT_EQ(out.str(), transcript);
         EXPECT_EQ(errors.str(), "quorvane: read error: Is a directory\n");
     }

@@ -6,8 +6,8 @@
 
 #include <gtest/gtest.h>
 
-#include <array>
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <map>
 #include <set>
@@ -28,7 +28,8 @@ std::string expected_digits(std::uint64_t word)
     const Wide scaled = static_cast<Wide>(word) * 1000000000000000000ULL;
     std::uint64_t value = static_cast<std::uint64_t>(scaled >> 64);
     std::string digits(18, '0');
-    for (int i = 17; i >= 0; --i, value /= 10) digits[static_cast<std::size_t>(i)] = static_cast<char>('0' + value % 10);
+    for (int i = 17; i >= 0; --i, value /= 10)
+        digits[static_cast<std::size_t>(i)] = static_cast<char>('0' + value % 10);
     return digits;
 }
 
@@ -98,7 +99,8 @@ TEST(PooledRandom, RefillsGrowWithDemandUpToThePool)
     PooledRandom random(bytes);
     random.start_pass();
     compose_digits(random, 12);
-    EXPECT_EQ(bytes.calls, (std::vector<std::string>{"end", "start", "read 64"})) << "a short password pays one small fetch";
+    EXPECT_EQ(bytes.calls, (std::vector<std::string>{"end", "start", "read 64"}))
+        << "a short password pays one small fetch";
 
     testing_support::StringSink sink;
     output::BlockOutputBuffer buffer(sink, 4096);
@@ -319,8 +321,8 @@ TEST(PooledRandom, RunsAreNoLongerThanChanceMakesThem)
     const double deviation = std::sqrt((mean - 1) * (mean - 2) / (n - 1));
     EXPECT_LT(std::abs(static_cast<double>(kinds.count) - mean), 6 * deviation) << "runs of digits and letters";
 
-    const std::map<Mode, double> most_likely = {{Mode::digits, 0.1}, {Mode::letters, 1.0 / 52},
-                                                {Mode::mixed, 53.0 / 1050}};
+    const std::map<Mode, double> most_likely = {
+        {Mode::digits, 0.1}, {Mode::letters, 1.0 / 52}, {Mode::mixed, 53.0 / 1050}};
     for (Mode mode : k_modes) {
         const std::string& password = a_million_of_each_mode().at(mode);
         const Runs same = runs_of(password, [](char c) { return c; });
@@ -383,7 +385,8 @@ TEST(PooledRandom, EndPassWipesEveryQueue)
     random.start_pass();
     testing_support::StringSink sink;
     output::BlockOutputBuffer buffer(sink, 4096);
-    for (Mode mode : {Mode::digits, Mode::letters, Mode::mixed}) composer::compose_in_batches(mode, 5000, random, buffer);
+    for (Mode mode : {Mode::digits, Mode::letters, Mode::mixed})
+        composer::compose_in_batches(mode, 5000, random, buffer);
     ASSERT_GT(random.available<10>() + random.available<53>() + random.available<2>(), 0u);
     ASSERT_FALSE(all_zero(random.pool(), PooledRandom::k_pool_size));
 

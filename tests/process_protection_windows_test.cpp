@@ -17,9 +17,9 @@ namespace {
 // directly (PROCESS_VM_*, a thread of its own, its handles, suspending it)
 // or by giving itself those rights (WRITE_DAC, WRITE_OWNER), or through a
 // generic right that maps to them.
-constexpr ACCESS_MASK k_forbidden = PROCESS_VM_READ | PROCESS_VM_WRITE | PROCESS_VM_OPERATION |
-                                    PROCESS_CREATE_THREAD | PROCESS_DUP_HANDLE | PROCESS_SUSPEND_RESUME |
-                                    WRITE_DAC | WRITE_OWNER | GENERIC_ALL | GENERIC_READ | GENERIC_WRITE;
+constexpr ACCESS_MASK k_forbidden = PROCESS_VM_READ | PROCESS_VM_WRITE | PROCESS_VM_OPERATION | PROCESS_CREATE_THREAD |
+                                    PROCESS_DUP_HANDLE | PROCESS_SUSPEND_RESUME | WRITE_DAC | WRITE_OWNER |
+                                    GENERIC_ALL | GENERIC_READ | GENERIC_WRITE;
 
 // The process's access list as the system holds it now.
 class AccessList {
@@ -76,8 +76,8 @@ void open_the_process()
     BOOL present = FALSE, defaulted = FALSE;
     PACL list = nullptr;
     ASSERT_TRUE(GetSecurityDescriptorDacl(descriptor, &present, &list, &defaulted));
-    EXPECT_EQ(SetSecurityInfo(GetCurrentProcess(), SE_KERNEL_OBJECT, DACL_SECURITY_INFORMATION, nullptr, nullptr,
-                              list, nullptr),
+    EXPECT_EQ(SetSecurityInfo(GetCurrentProcess(), SE_KERNEL_OBJECT, DACL_SECURITY_INFORMATION, nullptr, nullptr, list,
+                              nullptr),
               static_cast<DWORD>(ERROR_SUCCESS));
     LocalFree(descriptor);
 }

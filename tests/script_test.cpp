@@ -66,10 +66,10 @@ TEST(Script, WritesTheReferencePasswordsInOnePass)
         int count;
         std::size_t capacity;
     };
-    for (const Row& row : {Row{Mode::digits, 16, 1000, output::k_standard_capacity}, Row{Mode::letters, 16, 1000, output::k_standard_capacity},
+    for (const Row& row : {Row{Mode::digits, 16, 1000, output::k_standard_capacity},
+                           Row{Mode::letters, 16, 1000, output::k_standard_capacity},
                            Row{Mode::mixed, 16, 1000, output::k_standard_capacity}, Row{Mode::mixed, 37, 300, 100},
-                           Row{Mode::letters, 1, 5000, 64}, Row{Mode::digits, 0, 7, 64},
-                           Row{Mode::mixed, 5, 0, 64}}) {
+                           Row{Mode::letters, 1, 5000, 64}, Row{Mode::digits, 0, 7, 64}, Row{Mode::mixed, 5, 0, 64}}) {
         SCOPED_TRACE(static_cast<int>(row.mode) * 1000 + row.length);
         Script script(row.capacity);
         EXPECT_EQ(script.run(Passwords{row.mode, row.length, row.count}), ExitStatus::success);
@@ -80,7 +80,8 @@ TEST(Script, WritesTheReferencePasswordsInOnePass)
         // One key, however many passwords; ended, so no key stays.
         const std::vector<std::string>& calls = script.bytes.calls;
         ASSERT_GE(calls.size(), 3u);
-        EXPECT_EQ(std::vector<std::string>(calls.begin(), calls.begin() + 2), (std::vector<std::string>{"end", "start"}));
+        EXPECT_EQ(std::vector<std::string>(calls.begin(), calls.begin() + 2),
+                  (std::vector<std::string>{"end", "start"}));
         EXPECT_EQ(calls.back(), "end");
         EXPECT_EQ(std::count(calls.begin(), calls.end(), "start"), 1);
     }
@@ -93,7 +94,8 @@ TEST(Script, LeavesNothingOfThePasswordsBehind)
     Script script(4096);
     EXPECT_EQ(script.run(Passwords{Mode::letters, 100, 10}), ExitStatus::success);
     const unsigned char* pool = script.random.pool();
-    EXPECT_TRUE(std::all_of(pool, pool + randomness::PooledRandom::k_pool_size, [](unsigned char b) { return b == 0; }));
+    EXPECT_TRUE(
+        std::all_of(pool, pool + randomness::PooledRandom::k_pool_size, [](unsigned char b) { return b == 0; }));
     const auto [begin, end] = script.out.free_space();
     EXPECT_EQ(end - begin, 4096);
     EXPECT_TRUE(std::all_of(begin, end, [](char c) { return c == 0; }));
@@ -127,8 +129,7 @@ TEST(Script, FailuresEndWithTheirStatusAndWriteNothingMore)
         std::ostringstream errors;
         FailingOnSecondRead bytes;
         randomness::PooledRandom random(bytes);
-        EXPECT_EQ(app::answer_request(Passwords{Mode::mixed, 16, 100}, out, errors, random),
-                  ExitStatus::random_source);
+        EXPECT_EQ(app::answer_request(Passwords{Mode::mixed, 16, 100}, out, errors, random), ExitStatus::random_source);
         EXPECT_EQ(errors.str(), "quorvane: the source failed\n");
         EXPECT_EQ(sink.written, "");
         EXPECT_EQ(bytes.calls, (std::vector<std::string>{"end", "start", "end"}));

@@ -73,9 +73,9 @@ TEST(Session, TheProgramsWiringComposesInBatches)
     WiredSession session(256);
     EXPECT_EQ(session.run("1\n1000\n2\n1000\n3\n1000\n4\n"), failure::ExitStatus::success);
     const std::vector<std::string> found = passwords_in(session.sink.written);
-    EXPECT_EQ(found, drawn_each({{composer::Mode::digits, 1000},
-                                 {composer::Mode::letters, 1000},
-                                 {composer::Mode::mixed, 1000}}));
+    EXPECT_EQ(
+        found,
+        drawn_each({{composer::Mode::digits, 1000}, {composer::Mode::letters, 1000}, {composer::Mode::mixed, 1000}}));
     // Runs are cut by the buffer's 256 bytes and by the queues; one
     // character at a time would commit nothing.
     EXPECT_GE(session.out.buffer().runs_committed(), 3 * 1000 / 256);
@@ -90,8 +90,8 @@ TEST(Session, EachPassStartsAndEndsTheByteStream)
 {
     WiredSession session(4096);
     EXPECT_EQ(session.run("1\n5\n3\n0\n4\n"), failure::ExitStatus::success);
-    EXPECT_EQ(session.bytes.calls, (std::vector<std::string>{"end", "start", "read 64", "end", "end", "start",
-                                                               "read 64", "end"}));
+    EXPECT_EQ(session.bytes.calls,
+              (std::vector<std::string>{"end", "start", "read 64", "end", "end", "start", "read 64", "end"}));
     EXPECT_EQ(session.sink.written.substr(0, 14), "<title><clear>");
 }
 

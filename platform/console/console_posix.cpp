@@ -92,8 +92,12 @@ bool terminal_takes_escapes()
 class PosixConsole final : public menu::Console {
 public:
     PosixConsole(std::istream& in, std::ostream& out, std::string pause_prompt, bool interactive, bool escapes)
-        : m_in(in), m_out(out), m_pause_prompt(std::move(pause_prompt)), m_interactive(interactive),
-          m_escapes(escapes), m_title("\x1b]0;" + std::string(menu::k_program_name) + '\a'),
+        : m_in(in),
+          m_out(out),
+          m_pause_prompt(std::move(pause_prompt)),
+          m_interactive(interactive),
+          m_escapes(escapes),
+          m_title("\x1b]0;" + std::string(menu::k_program_name) + '\a'),
           m_characters(TerminalCharacters::of_current_locale())
     {
         if (m_interactive) terminal_signals::guard_session(m_title.c_str());
@@ -155,8 +159,7 @@ private:
 
 } // namespace
 
-std::unique_ptr<menu::Console> make_system_console(std::istream& in, std::ostream& out,
-                                                   const menu::ConsoleTexts& texts)
+std::unique_ptr<menu::Console> make_system_console(std::istream& in, std::ostream& out, const menu::ConsoleTexts& texts)
 {
     const bool interactive = isatty(STDIN_FILENO) && isatty(STDOUT_FILENO);
     return std::make_unique<PosixConsole>(in, out, texts.pause_prompt, interactive,

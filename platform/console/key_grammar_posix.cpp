@@ -220,8 +220,8 @@ KeyGrammar::Step KeyGrammar::control_sequence(unsigned char byte)
     }
     // A final byte.
     if (byte >= 0x40 && byte <= 0x7e) {
-        const bool paste_starts = !m_single_shift && byte == '~' && m_parameter_count == 3 &&
-                                  m_parameters[0] == '2' && m_parameters[1] == '0' && m_parameters[2] == '0';
+        const bool paste_starts = !m_single_shift && byte == '~' && m_parameter_count == 3 && m_parameters[0] == '2' &&
+                                  m_parameters[1] == '0' && m_parameters[2] == '0';
         if (!paste_starts) return Step::complete;
         m_state = State::paste;
         m_terminator_matched = 0;

@@ -68,12 +68,12 @@ private:
     TerminalCharacters m_characters;
     State m_state = State::first;
     std::size_t m_taken = 0;
-    std::size_t m_left = 0;         // bytes still to come: a UTF-8 character, a mouse report
-    unsigned char m_low = 0x80;     // the next UTF-8 continuation's range
+    std::size_t m_left = 0;     // bytes still to come: a UTF-8 character, a mouse report
+    unsigned char m_low = 0x80; // the next UTF-8 continuation's range
     unsigned char m_high = 0xbf;
-    bool m_single_shift = false;    // SS3: no Linux console keys, no mouse reports
-    bool m_first_parameter = true;  // a control sequence's first byte after its introducer
-    char m_parameters[4] = {};      // a control sequence's first bytes: 200~ starts a paste
+    bool m_single_shift = false;   // SS3: no Linux console keys, no mouse reports
+    bool m_first_parameter = true; // a control sequence's first byte after its introducer
+    char m_parameters[4] = {};     // a control sequence's first bytes: 200~ starts a paste
     std::size_t m_parameter_count = 0;
     std::size_t m_terminator_matched = 0;
     std::size_t m_character_bytes = 0;

@@ -30,15 +30,14 @@ ProcessProtection protect_process()
     // owner may wait for it, ask its state and end it, nothing more; above
     // all not read its memory (PROCESS_VM_READ) or debug it.
     PSECURITY_DESCRIPTOR descriptor = nullptr;
-    if (ConvertStringSecurityDescriptorToSecurityDescriptorW(
-            L"D:P(A;;0x00101001;;;OW)", SDDL_REVISION_1, &descriptor, nullptr)) { // SYNCHRONIZE, QUERY_LIMITED, TERMINATE
+    if (ConvertStringSecurityDescriptorToSecurityDescriptorW(L"D:P(A;;0x00101001;;;OW)", SDDL_REVISION_1, &descriptor,
+                                                             nullptr)) { // SYNCHRONIZE, QUERY_LIMITED, TERMINATE
         BOOL present = FALSE, defaulted = FALSE;
         PACL access = nullptr;
         if (GetSecurityDescriptorDacl(descriptor, &present, &access, &defaulted) && present) {
-            protection.memory_closed =
-                SetSecurityInfo(GetCurrentProcess(), SE_KERNEL_OBJECT,
-                                DACL_SECURITY_INFORMATION | PROTECTED_DACL_SECURITY_INFORMATION, nullptr, nullptr,
-                                access, nullptr) == ERROR_SUCCESS;
+            protection.memory_closed = SetSecurityInfo(GetCurrentProcess(), SE_KERNEL_OBJECT,
+                                                       DACL_SECURITY_INFORMATION | PROTECTED_DACL_SECURITY_INFORMATION,
+                                                       nullptr, nullptr, access, nullptr) == ERROR_SUCCESS;
         }
         LocalFree(descriptor);
     }

@@ -41,8 +41,8 @@ std::size_t ConsoleSink::deliver(const char* data, std::size_t size)
     if (complete == 0) return size;
     // Each UTF-8 byte gives at most one UTF-16 unit.
     if (complete > m_room_size) throw failure::ProgramMistake("a block larger than the console's room");
-    const int wide_size = MultiByteToWideChar(CP_UTF8, 0, data, static_cast<int>(complete), m_room,
-                                              static_cast<int>(m_room_size));
+    const int wide_size =
+        MultiByteToWideChar(CP_UTF8, 0, data, static_cast<int>(complete), m_room, static_cast<int>(m_room_size));
     const WipeOnLeaving wipe_room(m_room, static_cast<std::size_t>(wide_size));
     const wchar_t* next = m_room;
     DWORD left = static_cast<DWORD>(wide_size);

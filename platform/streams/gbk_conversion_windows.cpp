@@ -7,8 +7,8 @@ namespace platform {
 std::optional<std::string> gbk_to_utf8(const std::string& gbk)
 {
     if (gbk.empty()) return gbk;
-    const int wide_size = MultiByteToWideChar(936, MB_ERR_INVALID_CHARS, gbk.data(), static_cast<int>(gbk.size()),
-                                              nullptr, 0);
+    const int wide_size =
+        MultiByteToWideChar(936, MB_ERR_INVALID_CHARS, gbk.data(), static_cast<int>(gbk.size()), nullptr, 0);
     if (wide_size <= 0) return std::nullopt;
     std::wstring wide(static_cast<std::size_t>(wide_size), L'\0');
     MultiByteToWideChar(936, MB_ERR_INVALID_CHARS, gbk.data(), static_cast<int>(gbk.size()), wide.data(), wide_size);

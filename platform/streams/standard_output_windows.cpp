@@ -1,8 +1,8 @@
 #include "platform/streams/standard_output.h"
 
 #include "failure/failure.h"
-#include "platform/streams/console_sink_windows.h"
 #include "platform/streams/console_mode_windows.h"
+#include "platform/streams/console_sink_windows.h"
 
 #include <algorithm>
 #include <cstring>
@@ -40,7 +40,8 @@ public:
     {
         const char* const end = data + size;
         while (data != end) {
-            const char* line_end = static_cast<const char*>(std::memchr(data, '\n', static_cast<std::size_t>(end - data)));
+            const char* line_end =
+                static_cast<const char*>(std::memchr(data, '\n', static_cast<std::size_t>(end - data)));
             if (line_end == nullptr) {
                 write_all(m_handle, data, static_cast<std::size_t>(end - data));
                 break;
@@ -68,7 +69,8 @@ std::unique_ptr<output::Sink> make_standard_output_sink(secure::SecretMemory& se
     const HANDLE handle = GetStdHandle(STD_OUTPUT_HANDLE);
     // Taken whether or not the console needs it, so that the secret
     // memory's layout does not depend on where the output goes.
-    auto* const room = reinterpret_cast<wchar_t*>(secrets.take(k_console_room_size * sizeof(wchar_t), alignof(wchar_t)));
+    auto* const room =
+        reinterpret_cast<wchar_t*>(secrets.take(k_console_room_size * sizeof(wchar_t), alignof(wchar_t)));
     if (standard_output_wants_utf16()) {
         return std::make_unique<ConsoleSink>(handle, room, k_console_room_size, ::WriteConsoleW);
     }
