@@ -16,6 +16,7 @@ Each must be found only inside the locked mapping left out of dumps (VmFlags
 lo and dd); while the password is being written each is found there, which
 shows the scan can see it.
 """
+import contextlib
 import ctypes
 import ctypes.util
 import os
@@ -25,12 +26,14 @@ import struct
 import subprocess
 import sys
 import tempfile
-import termios
 import time
 import unittest
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "support"))
 from console_texts import TEXTS  # noqa: E402
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from terminal_test import Terminal as ProgramTerminal  # noqa: E402
 
 PROGRAM = None
 GETRANDOM_LOG = None
@@ -40,45 +43,16 @@ PAUSE = TEXTS["pause"].encode()
 KEYSTREAM_SIZE = 4 << 20
 
 
-class Terminal:
+class Terminal(ProgramTerminal):
     """The program in a session of its own with a pseudo-terminal as its
     controlling terminal, its getrandom calls logged."""
 
     def __init__(self, log):
-        self.master, self.slave = os.openpty()
-        env = {"PATH": "/usr/bin:/bin", "LC_ALL": "C.UTF-8", "TERM": "xterm",
-               "LD_PRELOAD": GETRANDOM_LOG, "QUORVANE_GETRANDOM_LOG": log}
-        self.process = subprocess.Popen([PROGRAM], stdin=self.slave, stdout=self.slave, stderr=self.slave,
-                                        env=env, start_new_session=True, preexec_fn=self._take_terminal)
-        self.seen = b""
-
-    @staticmethod
-    def _take_terminal():
-        import fcntl
-        fcntl.ioctl(0, termios.TIOCSCTTY, 0)
-
-    def expect(self, marker, timeout=10):
-        deadline = time.monotonic() + timeout
-        while marker not in self.seen:
-            remaining = deadline - time.monotonic()
-            if remaining <= 0:
-                raise AssertionError(f"no {marker!r} in {self.seen[-300:]!r}")
-            if select.select([self.master], [], [], remaining)[0]:
-                self.seen += os.read(self.master, 65536)
+        super().__init__(command=[PROGRAM], env={"LD_PRELOAD": GETRANDOM_LOG, "QUORVANE_GETRANDOM_LOG": log})
 
     def drain(self):
         while select.select([self.master], [], [], 0.05)[0]:
             self.seen += os.read(self.master, 65536)
-
-    def send(self, data):
-        os.write(self.master, data)
-
-    def close(self):
-        if self.process.poll() is None:
-            self.process.kill()
-        self.process.wait(timeout=10)
-        os.close(self.master)
-        os.close(self.slave)
 
 
 def mappings(pid):
@@ -200,61 +174,58 @@ class SecretsOnlyInTheLockedMapping(unittest.TestCase):
                   for i in range(0, KEYSTREAM_SIZE, 64)}
         return secret, regions, key, blocks
 
+    @contextlib.contextmanager
+    def program_at_the_menu(self):
+        if os.path.exists(self.log):
+            os.remove(self.log)
+        t = Terminal(self.log)
+        try:
+            t.expect(MENU)
+            yield t
+        finally:
+            t.close()
+
     def test_while_a_password_is_written_its_secrets_are_only_in_the_mapping(self):
         for mode in (b"1", b"2", b"3"):
-            with self.subTest(mode=mode):
-                if os.path.exists(self.log):
-                    os.remove(self.log)
-                t = Terminal(self.log)
-                try:
-                    t.expect(MENU)
-                    t.send(mode + b"\n2000000000\n")
-                    t.expect(CAPTION)
-                    # Stopped in the middle of writing its buffer, the program
-                    # holds the characters the terminal took last, unless
-                    # that write had just begun a new buffer: a few tries.
-                    shown = {"password": False, "key": False, "pool": False}
-                    for _ in range(5):
-                        time.sleep(0.1)
-                        t.process.send_signal(signal.SIGSTOP)
-                        t.drain()
-                        password = t.seen[-32:]
-                        self.assertRegex(password, rb"^[0-9A-Za-z]{32}$")
-                        secret, regions, key, blocks = self.scan(t.process.pid)
-                        found = {"password": places(regions, password), "key": places(regions, key),
-                                 "pool": block_starts_found(regions, blocks)}
-                        for name, addresses in found.items():
-                            self.assertEqual(outside(addresses, secret), [], f"the {name} outside the mapping")
-                            shown[name] = shown[name] or bool(addresses)
-                        t.process.send_signal(signal.SIGCONT)
-                        if all(shown.values()):
-                            break
-                    # The positive control: what is looked for is seen.
-                    self.assertEqual(shown, {"password": True, "key": True, "pool": True})
-                finally:
-                    t.close()
+            with self.subTest(mode=mode), self.program_at_the_menu() as t:
+                t.send(mode + b"\n2000000000\n")
+                t.expect(CAPTION)
+                # Stopped in the middle of writing its buffer, the program
+                # holds the characters the terminal took last, unless
+                # that write had just begun a new buffer: a few tries.
+                shown = {"password": False, "key": False, "pool": False}
+                for _ in range(5):
+                    time.sleep(0.1)
+                    t.process.send_signal(signal.SIGSTOP)
+                    t.drain()
+                    password = t.seen[-32:]
+                    self.assertRegex(password, rb"^[0-9A-Za-z]{32}$")
+                    secret, regions, key, blocks = self.scan(t.process.pid)
+                    found = {"password": places(regions, password), "key": places(regions, key),
+                             "pool": block_starts_found(regions, blocks)}
+                    for name, addresses in found.items():
+                        self.assertEqual(outside(addresses, secret), [], f"the {name} outside the mapping")
+                        shown[name] = shown[name] or bool(addresses)
+                    t.process.send_signal(signal.SIGCONT)
+                    if all(shown.values()):
+                        break
+                # The positive control: what is looked for is seen.
+                self.assertEqual(shown, {"password": True, "key": True, "pool": True})
 
     def test_during_the_pause_nothing_of_the_pass_is_anywhere(self):
         for mode in (b"1", b"2", b"3"):
-            with self.subTest(mode=mode):
-                if os.path.exists(self.log):
-                    os.remove(self.log)
-                t = Terminal(self.log)
-                try:
-                    t.expect(MENU)
-                    t.send(mode + b"\n64\n")
-                    t.expect(PAUSE)
-                    password = t.seen.split(CAPTION)[-1][:64]
-                    self.assertRegex(password, rb"^[0-9A-Za-z]{64}$")
-                    secret, regions, key, blocks = self.scan(t.process.pid)
-                    for name, addresses in (("password", places(regions, password[-32:])),
-                                            ("key", places(regions, key)),
-                                            ("pool", block_starts_found(regions, blocks))):
-                        self.assertEqual(outside(addresses, secret), [], f"the {name} outside the mapping")
-                        self.assertEqual([hex(a) for a in addresses], [],
-                                         f"the {name} left in the mapping after the pass")
-                finally:
-                    t.close()
+            with self.subTest(mode=mode), self.program_at_the_menu() as t:
+                t.send(mode + b"\n64\n")
+                t.expect(PAUSE)
+                password = t.seen.split(CAPTION)[-1][:64]
+                self.assertRegex(password, rb"^[0-9A-Za-z]{64}$")
+                secret, regions, key, blocks = self.scan(t.process.pid)
+                for name, addresses in (("password", places(regions, password[-32:])),
+                                        ("key", places(regions, key)),
+                                        ("pool", block_starts_found(regions, blocks))):
+                    self.assertEqual(outside(addresses, secret), [], f"the {name} outside the mapping")
+                    self.assertEqual([hex(a) for a in addresses], [],
+                                     f"the {name} left in the mapping after the pass")
 
 
 if __name__ == "__main__":

@@ -575,7 +575,9 @@ class JobControl(unittest.TestCase):
     def shell_mode(self, t):
         return re.search(rb"[\r\n]([0-9a-f]+(?::[0-9a-f]+){10,})\r\n", self.command(t, b"stty -g")).group(1)
 
-    def test_kill_ends_a_job_stopped_at_the_pause(self):
+    def shell_with_the_program_at_the_pause(self):
+        """An interactive shell whose job is the program at its pause; the
+        shell's terminal mode before the job started."""
         t = Terminal(command=["bash", "--norc", "--noprofile", "-i"], env={"PS1": self.PROMPT.decode()})
         self.addCleanup(t.close)
         t.expect(self.PROMPT)
@@ -584,6 +586,10 @@ class JobControl(unittest.TestCase):
         t.expect(MENU)
         t.send(b"1\n5\n")
         t.expect(PAUSE)
+        return t, mode
+
+    def test_kill_ends_a_job_stopped_at_the_pause(self):
+        t, mode = self.shell_with_the_program_at_the_pause()
         t.send(b"\x1a")  # Ctrl-Z
         self.assertIn(b"Stopped", t.expect(self.PROMPT))
         self.command(t, b"kill %1")
@@ -603,14 +609,7 @@ class JobControl(unittest.TestCase):
         t.process.wait(timeout=10)
 
     def test_a_job_sent_to_the_background_at_the_pause_takes_its_mode_again_in_the_foreground(self):
-        t = Terminal(command=["bash", "--norc", "--noprofile", "-i"], env={"PS1": self.PROMPT.decode()})
-        self.addCleanup(t.close)
-        t.expect(self.PROMPT)
-        mode = self.shell_mode(t)
-        t.send(PROGRAM.encode() + b"\n")
-        t.expect(MENU)
-        t.send(b"1\n5\n")
-        t.expect(PAUSE)
+        t, mode = self.shell_with_the_program_at_the_pause()
         t.send(b"\x1a")
         t.expect(self.PROMPT)
         # In the background the pause's read stops the job (SIGTTIN); the
