@@ -19,7 +19,7 @@ failure::ExitStatus run_program(randomness::ByteStream& random_bytes, secure::Se
     // the locale's name (platform::texts_for_terminal).
     std::setlocale(LC_CTYPE, "");
 
-    char* const storage = reinterpret_cast<char*>(secrets.take(output::k_standard_capacity, k_output_alignment));
+    char* const storage = take_output_storage(secrets);
 
     const menu::ConsoleTexts texts = platform::texts_for_terminal(menu::gbk_texts());
     const auto sink = platform::make_standard_output_sink(secrets);

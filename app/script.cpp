@@ -89,7 +89,7 @@ failure::ExitStatus answer_request(const arguments::Request& request, output::Bl
 failure::ExitStatus run_script(const arguments::Request& request, randomness::ByteStream& random_bytes,
                                secure::SecretMemory& secrets)
 {
-    char* const storage = reinterpret_cast<char*>(secrets.take(output::k_standard_capacity, k_output_alignment));
+    char* const storage = take_output_storage(secrets);
     const auto sink = platform::make_standard_output_sink(secrets);
     output::BlockOutputBuffer out(*sink, storage, output::k_standard_capacity);
     auto& random = secrets.make<randomness::PooledRandom>(random_bytes);

@@ -21,6 +21,11 @@ namespace app {
 inline constexpr std::size_t k_output_alignment = 64;
 inline constexpr std::size_t k_output_room =
     secure::SecretMemory::room_for(output::k_standard_capacity, k_output_alignment);
+// The output buffer's storage, the same for both routes.
+inline char* take_output_storage(secure::SecretMemory& secrets)
+{
+    return reinterpret_cast<char*>(secrets.take(output::k_standard_capacity, k_output_alignment));
+}
 inline std::size_t secret_memory_size()
 {
     return randomness::system_byte_stream_room() + k_output_room + platform::standard_output_sink_room() +
