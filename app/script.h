@@ -1,10 +1,10 @@
 #pragma once
 
 #include "arguments/command_line.h"
+#include "composer/composer.h"
 #include "failure/failure.h"
 #include "output/block_output_buffer.h"
 #include "randomness/byte_stream.h"
-#include "randomness/pooled_random.h"
 #include "secure/secret_memory.h"
 
 #include <ostream>
@@ -20,9 +20,11 @@ namespace app {
 failure::ExitStatus run_script(const arguments::Request& request, randomness::ByteStream& random_bytes,
                                secure::SecretMemory& secrets);
 
-// The same over the given pieces; the tests pass recording ones.
-//   Passwords: one pass of the random source for all of them, each password
-//     followed by "\n"; the buffer goes out when full and at the end only.
+// The same over the given pieces (the program's BatchedComposer writes
+// into `out`); the tests pass recording ones.
+//   Passwords: one pass of the composer for all of them, started only if
+//     there is a character to draw, each password followed by "\n"; the
+//     buffer goes out when full and at the end only.
 //   Help, Version: their text.
 //   UsageError: "quorvane: <problem>" and the line that points to --help on
 //     `errors`, nothing on `out`; status 64.
@@ -30,6 +32,6 @@ failure::ExitStatus run_script(const arguments::Request& request, randomness::By
 // buffer is written after it, so a password cut short by a failing random
 // source does not go out unless it was larger than the buffer.
 failure::ExitStatus answer_request(const arguments::Request& request, output::BlockOutputBuffer& out,
-                                   std::ostream& errors, randomness::PooledRandom& random);
+                                   std::ostream& errors, composer::Composer& composer);
 
 } // namespace app

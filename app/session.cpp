@@ -10,7 +10,11 @@ failure::ExitStatus run_session(std::istream& in, output::BlockOutputStream& out
                                 const menu::ConsoleTexts& texts)
 {
     composer::BatchedComposer composer(random, out.buffer());
-    return menu::run_menu(in, out, errors, console, composer, texts);
+    const failure::ExitStatus status = menu::run_menu(in, out, errors, console, composer, texts);
+    // After a failure, nothing of a password cut short goes out, not even
+    // with the console's last flush.
+    if (status != failure::ExitStatus::success) out.buffer().drop_unwritten();
+    return status;
 }
 
 } // namespace app

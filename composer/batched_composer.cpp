@@ -14,12 +14,12 @@ namespace composer {
 // moves on only if it was not a letter draw of 0. A queue is refilled only
 // once a draw needs it and finds it empty, exactly as drawing each value in
 // turn does, so both routes take the same words.
-void compose_in_batches(Mode mode, int length, randomness::PooledRandom& random, output::BlockOutputBuffer& out)
+void compose_in_batches(Mode mode, std::size_t count, randomness::PooledRandom& random, output::BlockOutputBuffer& out)
 {
-    std::uint32_t owed = length > 0 ? static_cast<std::uint32_t>(length) : 0;
-    while (owed > 0) {
+    for (std::size_t owed = count; owed > 0;) {
         const auto [begin, end] = out.free_space();
-        const std::uint32_t room = std::min<std::uint32_t>(owed, static_cast<std::uint32_t>(end - begin));
+        const auto room =
+            static_cast<std::uint32_t>(std::min<std::size_t>(owed, static_cast<std::size_t>(end - begin)));
         char* next = begin;
         switch (mode) {
         case Mode::digits: {
@@ -62,7 +62,7 @@ void compose_in_batches(Mode mode, int length, randomness::PooledRandom& random,
         }
         }
         out.commit(next);
-        owed -= static_cast<std::uint32_t>(next - begin);
+        owed -= static_cast<std::size_t>(next - begin);
     }
 }
 

@@ -6,12 +6,12 @@
 
 namespace composer {
 
-// The program's route: the draws of compose_drawing_each, in the same
-// order from the same words, taken from the PooledRandom's queues a batch
-// at a time and written straight into the output buffer's storage. It
-// takes only these concrete types, so the program cannot end up on another
-// route by accident.
-void compose_in_batches(Mode mode, int length, randomness::PooledRandom& random, output::BlockOutputBuffer& out);
+// The program's route: the draws of drawing each value in turn, in the
+// same order from the same words, taken from the PooledRandom's queues a
+// batch at a time and written straight into the output buffer's storage.
+// It takes only these concrete types, so the program cannot end up on
+// another route by accident.
+void compose_in_batches(Mode mode, std::size_t count, randomness::PooledRandom& random, output::BlockOutputBuffer& out);
 
 // The program's Composer.
 class BatchedComposer final : public Composer {
@@ -20,7 +20,7 @@ public:
 
     void start_pass() override { m_random.start_pass(); }
     void end_pass() override { m_random.end_pass(); }
-    void write_password(Mode mode, int length) override { compose_in_batches(mode, length, m_random, m_out); }
+    void write_password(Mode mode, std::size_t count) override { compose_in_batches(mode, count, m_random, m_out); }
 
 private:
     randomness::PooledRandom& m_random;

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <cstdint>
-#include <string_view>
 
 namespace composer {
 
@@ -12,9 +11,5 @@ namespace composer {
 inline constexpr char k_characters[] = "0123456789"
                                        "\0abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ";
 inline constexpr std::uint32_t k_letters_at = 10;
-
-// The alphabets, as views of the table.
-inline constexpr std::string_view k_digits{k_characters, k_letters_at};
-inline constexpr std::string_view k_letters{k_characters + k_letters_at + 1, 52};
 
 } // namespace composer

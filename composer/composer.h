@@ -1,31 +1,64 @@
 #pragma once
 
+#include <cstddef>
+
 namespace composer {
 
 enum class Mode { digits = 1, letters = 2, mixed = 3 };
 
-// What the menu loop asks of the composer, pass by pass. Both composers write
-// a password of exactly `length` characters of the mode's alphabet, each
-// character as it is drawn, and nothing for a length of 0 or less:
+// What the menu loop and the route for scripts ask of the composer. It
+// writes exactly `count` characters of the mode's alphabet, each as it is
+// drawn:
 //   digits:  one draw below 10 per character;
 //   letters: draws below 53; a draw of 0 writes nothing and is drawn again;
 //   mixed:   a coin below 2 first, then a digit draw (coin 0) or a letter
 //            draw (coin 1); after a letter draw of 0 the same position
 //            starts again with a new coin.
-// The program composes in batches (BatchedComposer); drawing each value in
-// turn (DrawingComposer) is the reference the tests hold it to.
+// Abstract so that the tests can hold the program's BatchedComposer to a
+// reference that draws each value in turn.
 class Composer {
 public:
     virtual ~Composer() = default;
 
-    // The random source's lifecycle (see randomness::RandomSource).
+    // The random source's pass, around the characters of one password (the
+    // menu) or of every line of one run (the route for scripts):
+    //   start_pass()  fetches a fresh key from the system; nothing of an
+    //                 earlier pass is held. Throws
+    //                 failure::RandomSourceError. Drawing outside a pass is
+    //                 a failure::ProgramMistake.
+    //   end_pass()    everything held is wiped and the key forgotten,
+    //                 fetching nothing.
+    // Both callers start a pass only when there is a character to draw, so
+    // that no key waits in memory for nothing.
     virtual void start_pass() = 0;
     virtual void end_pass() = 0;
 
     // Throws failure::WriteError when the output fails, and
     // failure::RandomSourceError when the random source does; nothing is
     // drawn after the character that could not be written.
-    virtual void write_password(Mode mode, int length) = 0;
+    virtual void write_password(Mode mode, std::size_t count) = 0;
+};
+
+// One pass, ended however the scope is left: a failure too, even one of
+// start_pass itself (a key read in part), wipes the key and everything
+// drawn.
+class Pass {
+public:
+    explicit Pass(Composer& composer) : m_composer(composer)
+    {
+        try {
+            composer.start_pass();
+        } catch (...) {
+            composer.end_pass();
+            throw;
+        }
+    }
+    ~Pass() { m_composer.end_pass(); }
+    Pass(const Pass&) = delete;
+    Pass& operator=(const Pass&) = delete;
+
+private:
+    Composer& m_composer;
 };
 
 } // namespace composer

@@ -25,16 +25,16 @@ constexpr int exit_code(ExitStatus status)
 }
 
 // The one type the program's ends catch: each failure knows its status and
-// the message a person reads after "quorvane: ".
+// the message a person reads after "quorvane: ". Whatever the failure, what
+// is still in the output buffer when it comes is dropped unwritten: it can
+// be part of a password (the menu flushes every prompt before it reads, and
+// the caption before it draws).
 class Failure {
 public:
     virtual ~Failure() = default;
 
     virtual ExitStatus status() const noexcept = 0;
     virtual const char* message() const noexcept = 0;
-
-    // Whether the output still takes what was written before the failure.
-    virtual bool output_still_works() const noexcept { return true; }
 
 protected:
     Failure() = default;
@@ -50,7 +50,6 @@ public:
 
     ExitStatus status() const noexcept override { return ExitStatus::input_output; }
     const char* message() const noexcept override { return what(); }
-    bool output_still_works() const noexcept override { return false; }
 };
 
 // Input that could not be read, for a reason other than its end; the

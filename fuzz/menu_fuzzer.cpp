@@ -14,8 +14,7 @@
 //     in its mode, as the byte stream starts over every pass;
 //   - nothing follows the last menu prompt.
 #include "app/session.h"
-#include "composer/characters.h"
-#include "composer/drawing_composer.h"
+#include "drawing_composer.h"
 #include "menu/console_texts.h"
 #include "menu/menu_choice.h"
 #include "output/block_output_stream.h"
@@ -142,7 +141,8 @@ std::array<std::string, 3> drawn_in_each_mode()
     for (int choice = 1; choice <= 3; ++choice) {
         std::stringbuf out;
         random->start_pass();
-        composer::compose_drawing_each(*menu::mode_for_choice(choice), static_cast<int>(k_most_output), *random, out);
+        testing_support::PooledDraws draws(*random);
+        testing_support::compose_drawing_each(*menu::mode_for_choice(choice), k_most_output, draws, out);
         random->end_pass();
         drawn[choice - 1] = out.str();
     }
@@ -159,7 +159,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                                       texts.update_note + "\n\n" + texts.menu_prompt;
     static const std::string asks = texts.length_prompt + texts.result_caption;
     static const std::string after = "\n<pause>";
-    static const std::string digits(composer::k_digits), letters(composer::k_letters);
+    static const std::string digits(testing_support::k_digits), letters(testing_support::k_letters);
     static const std::string mixed = digits + letters;
 
     const std::size_t capacity = size > 0 ? 1 + data[0] % k_most_capacity : k_most_capacity;

@@ -3,6 +3,7 @@
 #include "menu/integer_reader.h"
 #include "menu/menu_choice.h"
 
+#include <algorithm>
 #include <locale>
 #include <optional>
 
@@ -49,16 +50,22 @@ bool run_pass(std::istream& in, std::ostream& out, Console& console, composer::C
     const std::optional<composer::Mode> mode =
         choice.outcome == IntegerRead::Outcome::end_of_input ? std::nullopt : mode_for_choice(choice.value);
     if (!mode) return false;
-    composer.start_pass();
 
     out << texts.length_prompt << std::flush;
     const int length = read_integer(in).value;
-    out << texts.result_caption;
-    composer.write_password(*mode, length);
+    // The key only now, and only if there is something to draw: none waits
+    // in memory while a person types.
+    std::optional<composer::Pass> pass;
+    if (length > 0) pass.emplace(composer);
+    // The caption goes out before the first character is drawn: if the
+    // random source fails, the part of the password already drawn is
+    // dropped, and the caption is the last thing written.
+    out << texts.result_caption << std::flush;
+    composer.write_password(*mode, static_cast<std::size_t>(std::max(length, 0)));
     out << std::endl;
-    // The password is complete: nothing it was drawn from stays in memory
-    // while it is on the screen.
-    composer.end_pass();
+    // Nothing the password was drawn from stays in memory while it is on
+    // the screen.
+    pass.reset();
     console.pause();
     return true;
 }
@@ -75,11 +82,8 @@ failure::ExitStatus run_menu(std::istream& in, std::ostream& out, std::ostream& 
         while (run_pass(in, out, console, composer, texts)) {}
         return failure::ExitStatus::success;
     } catch (const failure::Failure& error) {
-        if (error.output_still_works()) {
-            // What was written before the failure still reaches the output.
-            out.exceptions(std::ios::goodbit);
-            out.flush();
-        }
+        // Nothing more is written to `out`: what is still in its buffer can
+        // only be the part of a password drawn before the failure.
         errors << "quorvane: " << error.message() << std::endl;
         return error.status();
     }

@@ -36,6 +36,12 @@ void BlockOutputBuffer::commit(char* end)
     ++m_runs_committed;
 }
 
+void BlockOutputBuffer::drop_unwritten()
+{
+    setp(m_storage, m_storage + m_capacity);
+    secure::wipe(m_storage, m_capacity);
+}
+
 BlockOutputBuffer::int_type BlockOutputBuffer::overflow(int_type c)
 {
     write_out();

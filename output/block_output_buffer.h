@@ -42,6 +42,10 @@ public:
     // Marks the characters up to `end`, inside the free space, as written.
     void commit(char* end);
 
+    // Drops what is still in the buffer, unwritten, and wipes it: after a
+    // failure, where it may be part of a password.
+    void drop_unwritten();
+
     // How many runs were committed directly, as opposed to characters put
     // one at a time: the tests read it to know that the program's wiring
     // composes in batches.

@@ -6,7 +6,7 @@
 
 namespace randomness {
 
-// A stream of secure random bytes, with the lifecycle of RandomSource.
+// A stream of secure random bytes, read in passes (see PooledRandom).
 // Abstract so that tests can count, script or fail the bytes under the
 // draws.
 class ByteStream {
@@ -20,7 +20,8 @@ public:
     // cipher key); a read after it begins a new stream.
     virtual void end_pass() = 0;
 
-    // Fills out with the next size bytes. Throws failure::RandomSourceError.
+    // Fills out with the next size bytes. Throws failure::RandomSourceError,
+    // and failure::ProgramMistake outside a pass.
     virtual void read(unsigned char* out, std::size_t size) = 0;
 };
 

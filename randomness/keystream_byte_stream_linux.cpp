@@ -38,7 +38,7 @@ void KeystreamByteStream::end_pass()
 
 void KeystreamByteStream::read(unsigned char* out, std::size_t size)
 {
-    if (!m_keyed) start_pass();
+    if (!m_keyed) throw failure::ProgramMistake("random bytes read outside a pass");
     // A key serves one stream, so the nonce stays zero; the 64-bit block
     // counter never wraps. The keystream is the cipher applied to zeros.
     static constexpr unsigned char nonce[crypto_stream_chacha20_NONCEBYTES] = {};

@@ -14,10 +14,12 @@ using KernelRead = void (*)(unsigned char* out, std::size_t size);
 // A ChaCha20 keystream (libsodium's) under a 256-bit key fresh from the
 // kernel at the start of every pass: the construction of the kernel's own
 // generator, run in this process: one call to the kernel a pass, not one
-// for every refill of the pool.
+// for every refill of the pool. A pass is one password in the menu, and the
+// whole run on the route for scripts.
 //
 // The key lives in this object from start_pass to end_pass (or the
-// destructor), which wipe it; libsodium keeps no state between calls.
+// destructor), which wipe it; libsodium keeps no state between calls. A
+// read outside a pass has no key to read with: a failure::ProgramMistake.
 class KeystreamByteStream final : public ByteStream {
 public:
     explicit KeystreamByteStream(KernelRead read_kernel) : m_read_kernel(read_kernel) {}

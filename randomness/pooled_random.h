@@ -2,7 +2,6 @@
 
 #include "randomness/batched_draw.h"
 #include "randomness/byte_stream.h"
-#include "randomness/random_source.h"
 
 #include <algorithm>
 #include <array>
@@ -25,7 +24,16 @@ namespace randomness {
 // Refills of the byte pool, and fills of each queue, grow with demand
 // within a pass, from a small first one up to their capacity, so a short
 // password does not pay for a large one.
-class PooledRandom final : public RandomSource {
+//
+// The lifecycle, with the same names down to the byte stream:
+//   start_pass()  a pass begins: nothing of an earlier pass is held, and
+//                 the first fresh bytes are fetched (on Linux, under a
+//                 fresh key);
+//   end_pass()    everything held is wiped and any key forgotten,
+//                 fetching nothing;
+//   destructor    the program ends: as end_pass().
+// A draw outside a pass is a failure::ProgramMistake (the byte stream's).
+class PooledRandom final {
 public:
     // One ChaCha20 block at the start of a pass: enough for a password of a
     // few dozen characters.
@@ -34,23 +42,14 @@ public:
     static constexpr std::size_t k_pool_size = std::size_t{16} * 1024;
 
     explicit PooledRandom(ByteStream& bytes) : m_bytes(bytes) {}
-    ~PooledRandom() override;
+    ~PooledRandom();
     PooledRandom(const PooledRandom&) = delete;
     PooledRandom& operator=(const PooledRandom&) = delete;
 
-    void start_pass() override;
-    void end_pass() override;
+    void start_pass();
+    void end_pass();
 
-    std::uint32_t draw_below(Bound bound) override
-    {
-        switch (bound) {
-        case Bound::coin: return draw<2>();
-        case Bound::digit: return draw<10>();
-        case Bound::letter: break;
-        }
-        return draw<53>();
-    }
-
+    // The next value below 2, 10 or 53.
     template <std::uint32_t Below>
     std::uint32_t draw()
     {
@@ -84,9 +83,6 @@ public:
         return queue<Below>().values.data() + queue<Below>().begin;
     }
     const std::uint64_t* coin_words() const { return m_coins.words.data(); }
-    // The pool's storage, k_pool_size bytes: the tests read it to see that
-    // the end of a pass wipes it.
-    const unsigned char* pool() const { return m_pool.data(); }
     unsigned coin_position() const { return m_coins.begin; }
     template <std::uint32_t Below>
     void consume(unsigned n)

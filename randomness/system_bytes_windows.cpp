@@ -15,14 +15,15 @@ namespace {
 
 // The system's preferred generator, read directly: every byte is fresh from
 // it, so there is no key to make at the start of a pass or to forget at its
-// end.
+// end. Reads keep to passes all the same, as on every platform.
 class SystemByteStream final : public ByteStream {
 public:
-    void start_pass() override {}
-    void end_pass() override {}
+    void start_pass() override { m_in_pass = true; }
+    void end_pass() override { m_in_pass = false; }
 
     void read(unsigned char* out, std::size_t size) override
     {
+        if (!m_in_pass) throw failure::ProgramMistake("random bytes read outside a pass");
         while (size > 0) {
             const ULONG chunk = static_cast<ULONG>(std::min<std::size_t>(size, 1u << 30));
             const NTSTATUS status = BCryptGenRandom(nullptr, out, chunk, BCRYPT_USE_SYSTEM_PREFERRED_RNG);
@@ -37,6 +38,9 @@ public:
             size -= chunk;
         }
     }
+
+private:
+    bool m_in_pass = false;
 };
 
 } // namespace

@@ -1,7 +1,7 @@
 #include "composer/batched_composer.h"
-#include "composer/drawing_composer.h"
 #include "composer/letter_kernel.h"
 #include "composer/mixed_kernel.h"
+#include "drawing_composer.h"
 #include "failure/failure.h"
 #include "output/block_output_buffer.h"
 #include "randomness/pooled_random.h"
@@ -26,7 +26,7 @@ using testing_support::ScriptedRandom;
 struct ComposeCase {
     const char* name;
     Mode mode;
-    int length;
+    std::size_t count;
     std::vector<std::uint32_t> draws;
     std::string expected;
     std::vector<std::uint32_t> expected_bounds;
@@ -46,8 +46,9 @@ TEST_P(ComposeTable, WritesExactlyTheDrawnCharacters)
 {
     const ComposeCase& row = GetParam();
     ScriptedRandom random(row.draws);
+    random.start_pass();
     std::stringbuf out;
-    composer::compose_drawing_each(row.mode, row.length, random, out);
+    testing_support::compose_drawing_each(row.mode, row.count, random, out);
     EXPECT_EQ(out.str(), row.expected);
     EXPECT_EQ(random.bounds, row.expected_bounds);
 }
@@ -66,16 +67,15 @@ INSTANTIATE_TEST_SUITE_P(
             "mixed_coin_first_then_digit_or_letter", Mode::mixed, 3, {0, 7, 1, 1, 1, 52}, "7aZ", {2, 10, 2, 53, 2, 53}},
         ComposeCase{
             "mixed_letter_zero_restarts_with_new_coin", Mode::mixed, 1, {1, 0, 1, 0, 0, 4}, "4", {2, 53, 2, 53, 2, 10}},
-        ComposeCase{"zero_length_draws_nothing", Mode::mixed, 0, {}, "", {}},
-        ComposeCase{"negative_length_draws_nothing", Mode::letters, -5, {}, "", {}},
-        ComposeCase{"lowest_length_draws_nothing", Mode::digits, std::numeric_limits<int>::min(), {}, "", {}}),
+        ComposeCase{"zero_length_draws_nothing", Mode::mixed, 0, {}, "", {}}),
     [](const testing::TestParamInfo<ComposeCase>& row) { return std::string(row.param.name); });
 
 TEST(Compose, StopsDrawingAtTheFirstRefusedCharacter)
 {
     ScriptedRandom random({1, 2, 3, 4, 5, 6});
+    random.start_pass();
     FullOutput buffer(2, FullOutput::Fails::by_refusing);
-    EXPECT_THROW(composer::compose_drawing_each(Mode::digits, 6, random, buffer), failure::WriteError);
+    EXPECT_THROW(testing_support::compose_drawing_each(Mode::digits, 6, random, buffer), failure::WriteError);
     EXPECT_EQ(buffer.written, "12");
     EXPECT_EQ(random.bounds.size(), 3u) << "one draw for the character that could not be written, none after";
 }
@@ -112,7 +112,7 @@ TEST(Compose, BatchesWriteWhatDrawingEachWrites)
 {
     const std::vector<std::uint64_t> words = words_with_many_letter_zeros();
     for (Mode mode : {Mode::digits, Mode::letters, Mode::mixed}) {
-        for (int length : {1, 7, 1000, 300000}) {
+        for (std::size_t length : {1, 7, 1000, 300000}) {
             testing_support::ScriptedByteStream batched_bytes(words), drawn_bytes(words);
             randomness::PooledRandom batched_random(batched_bytes), drawn_random(drawn_bytes);
             batched_random.start_pass();
@@ -123,11 +123,12 @@ TEST(Compose, BatchesWriteWhatDrawingEachWrites)
             composer::compose_in_batches(mode, length, batched_random, buffer);
             buffer.pubsync();
             std::stringbuf drawn;
-            composer::compose_drawing_each(mode, length, drawn_random, drawn);
+            testing_support::PooledDraws drawn_draws(drawn_random);
+            testing_support::compose_drawing_each(mode, length, drawn_draws, drawn);
 
             const std::string& batched = sink.written;
             const std::string each = drawn.str();
-            ASSERT_EQ(batched.size(), static_cast<std::size_t>(length));
+            ASSERT_EQ(batched.size(), length);
             const auto difference = std::mismatch(batched.begin(), batched.end(), each.begin(), each.end());
             EXPECT_EQ(difference.first, batched.end())
                 << "mode " << static_cast<int>(mode) << ", length " << length << ": first difference at "
@@ -161,8 +162,9 @@ TEST_P(LetterKernels, WriteWhatTheReferenceWrites)
 
         const std::vector<std::uint32_t> draws(letters.begin(), letters.end());
         ScriptedRandom random(draws);
+        random.start_pass();
         std::stringbuf reference;
-        composer::compose_drawing_each(Mode::letters, static_cast<int>(written.size()), random, reference);
+        testing_support::compose_drawing_each(Mode::letters, written.size(), random, reference);
         ASSERT_EQ(written, reference.str()) << attempts;
         // The reference stops at its last letter: only 0s may remain.
         EXPECT_TRUE(std::all_of(draws.begin() + static_cast<long>(random.bounds.size()), draws.end(),
@@ -205,10 +207,11 @@ TEST_P(MixedKernels, WriteWhatTheReferenceWrites)
                 draws.push_back(coin != 0 ? letters[letter++] : digits[digit++]);
             }
             ScriptedRandom random(draws);
+            random.start_pass();
             std::stringbuf reference;
             // The reference stops once it has the characters; trailing
             // letter draws of 0 are attempts it has not made yet.
-            composer::compose_drawing_each(Mode::mixed, static_cast<int>(written.size()), random, reference);
+            testing_support::compose_drawing_each(Mode::mixed, written.size(), random, reference);
             std::size_t trailing_zeros = 0;
             for (std::size_t at = draws.size(); at >= 2 && draws[at - 2] == 1 && draws[at - 1] == 0; at -= 2) {
                 ++trailing_zeros;

@@ -1,6 +1,5 @@
 #include "failure/failure.h"
 #include "randomness/keystream_byte_stream_linux.h"
-#include "randomness/random_source.h"
 
 #include <gtest/gtest.h>
 #include <sodium.h>
@@ -92,8 +91,8 @@ TEST_F(KeystreamByteStreamTest, ReadsContinueTheStreamAtTheNextBlock)
     }
 }
 
-// Every pass, and every read after an end of pass, runs under a key fresh
-// from the kernel, from the stream's start.
+// Every pass runs under a key fresh from the kernel, from the stream's
+// start.
 TEST_F(KeystreamByteStreamTest, EveryPassTakesAFreshKey)
 {
     KeystreamByteStream stream(scripted_kernel);
@@ -103,19 +102,23 @@ TEST_F(KeystreamByteStreamTest, EveryPassTakesAFreshKey)
     EXPECT_EQ(read(stream, 64), chacha20(kernel_key(1), 64));
     stream.end_pass();
     EXPECT_EQ(g_kernel_reads, 2) << "the end of a pass reads nothing";
-    EXPECT_EQ(read(stream, 64), chacha20(kernel_key(2), 64));
-    EXPECT_EQ(g_kernel_reads, 3);
+    // Outside a pass there is no key: a read then is the caller's mistake,
+    // and fetches no key of its own.
+    Bytes out(64);
+    EXPECT_THROW(stream.read(out.data(), out.size()), failure::ProgramMistake);
+    EXPECT_EQ(g_kernel_reads, 2);
 }
 
-// A failed kernel read leaves no key to read from: every read fails too.
-TEST_F(KeystreamByteStreamTest, FailedKernelReadFailsEveryRead)
+// A failed kernel read leaves no key to read from: no read can go on as if
+// the pass had started.
+TEST_F(KeystreamByteStreamTest, FailedKernelReadLeavesNoPass)
 {
     KeystreamByteStream stream(scripted_kernel);
     g_kernel_fails = true;
     EXPECT_THROW(stream.start_pass(), failure::RandomSourceError);
     Bytes out(64);
-    EXPECT_THROW(stream.read(out.data(), out.size()), failure::RandomSourceError);
-    EXPECT_THROW(stream.read(out.data(), out.size()), failure::RandomSourceError);
+    EXPECT_THROW(stream.read(out.data(), out.size()), failure::ProgramMistake);
+    EXPECT_THROW(stream.read(out.data(), out.size()), failure::ProgramMistake);
 }
 
 bool holds(const unsigned char* object, std::size_t size, const Bytes& key)

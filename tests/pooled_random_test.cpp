@@ -1,5 +1,6 @@
 #include "composer/batched_composer.h"
-#include "composer/drawing_composer.h"
+#include "drawing_composer.h"
+#include "failure/failure.h"
 #include "output/block_output_buffer.h"
 #include "randomness/pooled_random.h"
 #include "test_doubles.h"
@@ -16,7 +17,6 @@
 namespace {
 
 using composer::Mode;
-using randomness::Bound;
 using randomness::PooledRandom;
 using testing_support::ScriptedByteStream;
 
@@ -45,7 +45,7 @@ TEST(PooledRandom, DigitsComeFromAcceptedWordsSideBySide)
     PooledRandom random(bytes);
     random.start_pass();
     std::string drawn, expected;
-    for (int i = 0; i < 18 * 4; ++i) drawn += static_cast<char>('0' + random.draw_below(Bound::digit));
+    for (int i = 0; i < 18 * 4; ++i) drawn += static_cast<char>('0' + random.draw<10>());
     // The first two digits of each of the four words, then the next two of
     // each...
     for (std::size_t i = 0; i < 18; i += 2) {
@@ -61,7 +61,7 @@ TEST(PooledRandom, CoinsAreTheBitsOfEachWordFromTheTop)
     PooledRandom random(bytes);
     random.start_pass();
     std::string coins;
-    for (int i = 0; i < 64; ++i) coins += static_cast<char>('0' + random.draw_below(Bound::coin));
+    for (int i = 0; i < 64; ++i) coins += static_cast<char>('0' + random.draw<2>());
     EXPECT_EQ(coins, "1111000010100101" + std::string(47, '0') + "1");
 }
 
@@ -70,11 +70,11 @@ TEST(PooledRandom, StartPassDropsWhatIsLeftAndFetchesFreshBytes)
     ScriptedByteStream bytes({0x0123456789abcdefULL, 0x1111111111111111ULL});
     PooledRandom random(bytes);
     random.start_pass();
-    const std::uint32_t first_pass = random.draw_below(Bound::digit);
+    const std::uint32_t first_pass = random.draw<10>();
     random.start_pass();
     // The second pass starts from the stream's start again; a digit left in
     // the first word's lane would have come out as the second digit.
-    EXPECT_EQ(random.draw_below(Bound::digit), first_pass);
+    EXPECT_EQ(random.draw<10>(), first_pass);
     EXPECT_EQ(bytes.calls, (std::vector<std::string>{"end", "start", "read 64", "end", "start", "read 64"}));
 }
 
@@ -87,10 +87,11 @@ TEST(PooledRandom, EndPassFetchesNothingAndEndsTheStream)
 }
 
 // A short password into a stream; the pool's reads as the stream saw them.
-void compose_digits(PooledRandom& random, int length)
+void compose_digits(PooledRandom& random, std::size_t length)
 {
     std::stringbuf out;
-    composer::compose_drawing_each(composer::Mode::digits, length, random, out);
+    testing_support::PooledDraws draws(random);
+    testing_support::compose_drawing_each(composer::Mode::digits, length, draws, out);
 }
 
 TEST(PooledRandom, RefillsGrowWithDemandUpToThePool)
@@ -347,9 +348,8 @@ TEST(SystemByteStream, ReadsAndPassesNeverRepeatBytes)
 
     std::array<unsigned char, 128> after_end{};
     bytes->end_pass();
-    bytes->read(after_end.data(), after_end.size());
-    EXPECT_NE(after_end, next_pass) << "the end of the pass kept the stream";
-    EXPECT_NE(after_end, first);
+    EXPECT_THROW(bytes->read(after_end.data(), after_end.size()), failure::ProgramMistake)
+        << "read on after the end of the pass";
 }
 
 TEST(PooledRandom, PassesInTheSameSecondAllDiffer)
@@ -361,7 +361,8 @@ TEST(PooledRandom, PassesInTheSameSecondAllDiffer)
     for (int pass = 0; pass < 200; ++pass) {
         random.start_pass();
         std::stringbuf out;
-        composer::compose_drawing_each(Mode::digits, 20, random, out);
+        testing_support::PooledDraws draws(random);
+        testing_support::compose_drawing_each(Mode::digits, 20, draws, out);
         passwords.insert(out.str());
     }
     EXPECT_EQ(passwords.size(), 200u);
@@ -388,7 +389,10 @@ TEST(PooledRandom, EndPassWipesEveryQueue)
     for (Mode mode : {Mode::digits, Mode::letters, Mode::mixed})
         composer::compose_in_batches(mode, 5000, random, buffer);
     ASSERT_GT(random.available<10>() + random.available<53>() + random.available<2>(), 0u);
-    ASSERT_FALSE(all_zero(random.pool(), PooledRandom::k_pool_size));
+    // The pool is where the stream was asked to write.
+    ASSERT_FALSE(bytes.destinations.empty());
+    const auto [pool, pool_size] = bytes.destinations.back();
+    ASSERT_FALSE(all_zero(pool, pool_size));
 
     random.end_pass();
     EXPECT_EQ(random.available<2>(), 0u);
@@ -399,7 +403,9 @@ TEST(PooledRandom, EndPassWipesEveryQueue)
     EXPECT_TRUE(all_zero(reinterpret_cast<const std::uint8_t*>(random.coin_words()),
                          PooledRandom::k_queue_words * sizeof(std::uint64_t)))
         << "coins left in memory";
-    EXPECT_TRUE(all_zero(random.pool(), PooledRandom::k_pool_size)) << "random bytes left in the pool";
+    for (const auto& [at, size] : bytes.destinations) {
+        EXPECT_TRUE(all_zero(at, size)) << "random bytes left in the pool";
+    }
 }
 
 } // namespace

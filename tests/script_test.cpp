@@ -1,6 +1,7 @@
 #include "app/script.h"
 #include "app/session.h"
-#include "composer/drawing_composer.h"
+#include "composer/batched_composer.h"
+#include "drawing_composer.h"
 #include "failure/failure.h"
 #include "randomness/pooled_random.h"
 #include "test_doubles.h"
@@ -30,7 +31,7 @@ struct Script {
         : sink(room), out(sink, capacity)
     {
     }
-    ExitStatus run(const arguments::Request& request) { return app::answer_request(request, out, errors, random); }
+    ExitStatus run(const arguments::Request& request) { return app::answer_request(request, out, errors, composer); }
 
     StringSink sink;
     output::BlockOutputBuffer out;
@@ -38,6 +39,7 @@ struct Script {
     ScriptedByteStream bytes{k_words};
     secure::SecretMemory secrets{app::secret_memory_size()};
     randomness::PooledRandom& random = secrets.make<randomness::PooledRandom>(bytes);
+    composer::BatchedComposer composer{random, out};
 };
 
 // What drawing each value writes from the same bytes in one pass: the
@@ -46,10 +48,11 @@ std::string drawn_each(Mode mode, int length, int count)
 {
     ScriptedByteStream bytes(k_words);
     randomness::PooledRandom random(bytes);
-    random.start_pass();
+    testing_support::PooledDraws draws(random);
+    draws.start_pass();
     std::stringbuf out;
     for (int i = 0; i < count; ++i) {
-        composer::compose_drawing_each(mode, length, random, out);
+        testing_support::compose_drawing_each(mode, static_cast<std::size_t>(length), draws, out);
         out.sputc('\n');
     }
     return out.str();
@@ -77,8 +80,13 @@ TEST(Script, WritesTheReferencePasswordsInOnePass)
         EXPECT_EQ(script.errors.str(), "");
         const std::size_t size = script.sink.written.size();
         EXPECT_EQ(script.sink.deliveries.size(), std::max<std::size_t>(1, (size + row.capacity - 1) / row.capacity));
-        // One key, however many passwords; ended, so no key stays.
+        // One key, however many passwords; ended, so no key stays. None
+        // where nothing is drawn.
         const std::vector<std::string>& calls = script.bytes.calls;
+        if (row.length == 0 || row.count == 0) {
+            EXPECT_EQ(calls, std::vector<std::string>{});
+            continue;
+        }
         ASSERT_GE(calls.size(), 3u);
         EXPECT_EQ(std::vector<std::string>(calls.begin(), calls.begin() + 2),
                   (std::vector<std::string>{"end", "start"}));
@@ -93,9 +101,10 @@ TEST(Script, LeavesNothingOfThePasswordsBehind)
 {
     Script script(4096);
     EXPECT_EQ(script.run(Passwords{Mode::letters, 100, 10}), ExitStatus::success);
-    const unsigned char* pool = script.random.pool();
-    EXPECT_TRUE(
-        std::all_of(pool, pool + randomness::PooledRandom::k_pool_size, [](unsigned char b) { return b == 0; }));
+    ASSERT_FALSE(script.bytes.destinations.empty());
+    for (const auto& [pool, size] : script.bytes.destinations) {
+        EXPECT_TRUE(std::all_of(pool, pool + size, [](unsigned char b) { return b == 0; }));
+    }
     const auto [begin, end] = script.out.free_space();
     EXPECT_EQ(end - begin, 4096);
     EXPECT_TRUE(std::all_of(begin, end, [](char c) { return c == 0; }));
@@ -104,8 +113,16 @@ TEST(Script, LeavesNothingOfThePasswordsBehind)
 // A random source that fails at its second read.
 class FailingOnSecondRead : public randomness::ByteStream {
 public:
-    void start_pass() override { calls.push_back("start"); }
-    void end_pass() override { calls.push_back("end"); }
+    void start_pass() override
+    {
+        calls.push_back("start");
+        m_words.start_pass();
+    }
+    void end_pass() override
+    {
+        calls.push_back("end");
+        m_words.end_pass();
+    }
     void read(unsigned char* out, std::size_t size) override
     {
         if (++m_reads == 2) throw failure::RandomSourceError("the source failed");
@@ -129,7 +146,9 @@ TEST(Script, FailuresEndWithTheirStatusAndWriteNothingMore)
         std::ostringstream errors;
         FailingOnSecondRead bytes;
         randomness::PooledRandom random(bytes);
-        EXPECT_EQ(app::answer_request(Passwords{Mode::mixed, 16, 100}, out, errors, random), ExitStatus::random_source);
+        composer::BatchedComposer composer(random, out);
+        EXPECT_EQ(app::answer_request(Passwords{Mode::mixed, 16, 100}, out, errors, composer),
+                  ExitStatus::random_source);
         EXPECT_EQ(errors.str(), "quorvane: the source failed\n");
         EXPECT_EQ(sink.written, "");
         EXPECT_EQ(bytes.calls, (std::vector<std::string>{"end", "start", "end"}));

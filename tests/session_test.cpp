@@ -1,5 +1,5 @@
 #include "app/session.h"
-#include "composer/drawing_composer.h"
+#include "drawing_composer.h"
 #include "output/block_output_stream.h"
 #include "randomness/pooled_random.h"
 #include "test_doubles.h"
@@ -55,13 +55,14 @@ std::vector<std::string> drawn_each(const std::vector<std::pair<composer::Mode, 
 {
     ScriptedByteStream bytes(k_words);
     randomness::PooledRandom random(bytes);
+    testing_support::PooledDraws draws(random);
     std::vector<std::string> found;
     for (const auto& [mode, length] : passes) {
-        random.start_pass();
+        draws.start_pass();
         std::stringbuf out;
-        composer::compose_drawing_each(mode, length, random, out);
+        testing_support::compose_drawing_each(mode, static_cast<std::size_t>(length), draws, out);
         found.push_back(out.str());
-        random.end_pass();
+        draws.end_pass();
     }
     return found;
 }
@@ -84,12 +85,12 @@ TEST(Session, TheProgramsWiringComposesInBatches)
 }
 
 // The lifecycle, from the menu loop down to the byte stream: a fresh
-// stream at each pass, ended once the password is complete; nothing is
-// fetched for a choice that leaves.
+// stream for each password, ended once it is complete; nothing is fetched
+// for an empty password or a choice that leaves.
 TEST(Session, EachPassStartsAndEndsTheByteStream)
 {
     WiredSession session(4096);
-    EXPECT_EQ(session.run("1\n5\n3\n0\n4\n"), failure::ExitStatus::success);
+    EXPECT_EQ(session.run("1\n5\n3\n0\n2\n-4\n3\n7\n4\n"), failure::ExitStatus::success);
     EXPECT_EQ(session.bytes.calls,
               (std::vector<std::string>{"end", "start", "read 64", "end", "end", "start", "read 64", "end"}));
     EXPECT_EQ(session.sink.written.substr(0, 14), "<title><clear>");

@@ -1,16 +1,18 @@
 #pragma once
 
-// Test doubles for the program's seams, shared by the unit tests, the fuzzer
-// and the benchmark. None of them depends on a test framework: a double
-// that is misused (more draws than scripted, a value outside its bound)
-// throws std::logic_error, which fails whatever drives it.
+// Test doubles for the program's seams, shared by the unit tests and the
+// fuzzer. None of them depends on a test framework: a double that is
+// misused (more draws than scripted, a value outside its bound) throws
+// std::logic_error, which fails whatever drives it. The random doubles keep
+// the program's contract: a draw or a read outside a pass is a
+// failure::ProgramMistake.
 
 #include "deterministic_words.h"
 #include "failure/failure.h"
 #include "menu/console.h"
 #include "output/block_output_buffer.h"
+#include "random_source.h"
 #include "randomness/byte_stream.h"
-#include "randomness/random_source.h"
 
 #include <cstdint>
 #include <limits>
@@ -24,13 +26,13 @@ namespace testing_support {
 // Hands out scripted draws in order and remembers the bounds asked for. The
 // lifecycle is written as <start> and <end> into the transcript, when there
 // is one.
-class ScriptedRandom : public randomness::RandomSource {
+class ScriptedRandom : public RandomSource {
 public:
     explicit ScriptedRandom(std::vector<std::uint32_t> draws, std::ostream* transcript = nullptr);
 
     void start_pass() override;
     void end_pass() override;
-    std::uint32_t draw_below(randomness::Bound bound) override;
+    std::uint32_t draw_below(Bound bound) override;
 
     // Every bound asked for, as a number.
     std::vector<std::uint32_t> bounds;
@@ -39,6 +41,7 @@ private:
     std::vector<std::uint32_t> m_draws;
     std::size_t m_next = 0;
     std::ostream* m_transcript;
+    bool m_in_pass = false;
 };
 
 // Writes the console commands into the same transcript as the text.
@@ -66,10 +69,13 @@ public:
     // "start", "end" and "read N", in order.
     std::vector<std::string> calls;
     std::size_t bytes_read = 0;
+    // Where each read wrote, and how much: the reader's own storage.
+    std::vector<std::pair<const unsigned char*, std::size_t>> destinations;
 
 private:
     std::vector<std::uint64_t> m_words;
     std::size_t m_next = 0;
+    bool m_in_pass = false;
 };
 
 // Reproducible bytes from DeterministicWords, good enough to give every
@@ -77,12 +83,34 @@ private:
 // over.
 class DeterministicBytes : public randomness::ByteStream {
 public:
-    void start_pass() override { m_words = DeterministicWords(); }
-    void end_pass() override {}
+    void start_pass() override
+    {
+        m_words = DeterministicWords();
+        m_in_pass = true;
+    }
+    void end_pass() override { m_in_pass = false; }
     void read(unsigned char* out, std::size_t size) override;
 
 private:
     DeterministicWords m_words;
+    bool m_in_pass = false;
+};
+
+// Appends what is written to a string of the caller's. Console commands
+// and lifecycle marks written through it into a StringSink's recording
+// land there the moment they happen, while the program's text lands only
+// when its buffer writes it out: the transcript shows what was on the
+// screen at each command.
+class AppendingBuffer : public std::streambuf {
+public:
+    explicit AppendingBuffer(std::string& to) : m_to(to) {}
+
+protected:
+    int_type overflow(int_type c) override;
+    std::streamsize xsputn(const char* data, std::streamsize size) override;
+
+private:
+    std::string& m_to;
 };
 
 // Collects what the output buffer delivers into a string. Past `room`

@@ -1,30 +1,30 @@
-#include "composer/drawing_composer.h"
+#include "drawing_composer.h"
 
-#include "composer/characters.h"
 #include "failure/failure.h"
-#include "output/block_output_buffer.h"
 
 #include <string>
 #include <system_error>
 
-namespace composer {
+namespace testing_support {
 
-using randomness::Bound;
+using composer::k_characters;
+using composer::k_letters_at;
+using composer::Mode;
 
-void compose_drawing_each(Mode mode, int length, randomness::RandomSource& random, std::streambuf& out)
+void compose_drawing_each(Mode mode, std::size_t count, RandomSource& random, std::streambuf& out)
 {
     auto put = [&out](char c) {
         if (std::char_traits<char>::eq_int_type(out.sputc(c), std::char_traits<char>::eof())) {
             throw failure::WriteError(std::make_error_code(std::errc::io_error));
         }
     };
-    int written = 0;
+    std::size_t written = 0;
     switch (mode) {
     case Mode::digits:
-        for (; written < length; ++written) put(k_characters[random.draw_below(Bound::digit)]);
+        for (; written < count; ++written) put(k_characters[random.draw_below(Bound::digit)]);
         break;
     case Mode::letters:
-        while (written < length) {
+        while (written < count) {
             const std::uint32_t letter = random.draw_below(Bound::letter);
             if (letter == 0) continue;
             put(k_characters[k_letters_at + letter]);
@@ -32,7 +32,7 @@ void compose_drawing_each(Mode mode, int length, randomness::RandomSource& rando
         }
         break;
     case Mode::mixed:
-        while (written < length) {
+        while (written < count) {
             if (random.draw_below(Bound::coin) == 0) {
                 put(k_characters[random.draw_below(Bound::digit)]);
             } else {
@@ -46,4 +46,4 @@ void compose_drawing_each(Mode mode, int length, randomness::RandomSource& rando
     }
 }
 
-} // namespace composer
+} // namespace testing_support
