@@ -4,6 +4,9 @@
 //   "refill"  the third read of random bytes fails: the first pass's first
 //             read and refill succeed, a later refill of a long password
 //             fails;
+//   "late-refill"  the twentieth read fails, once the pool's refills have
+//             grown to their full size: a long password has filled several
+//             whole output buffers by then;
 //   "mistake" the stream asks the secret memory for more than its room, a
 //             mistake of the program's own, before anything is written.
 #include "app/start.h"
@@ -27,7 +30,10 @@ public:
     void end_pass() override { m_system.end_pass(); }
     void read(unsigned char* out, std::size_t size) override
     {
-        if (m_when == "refill" && ++m_reads == 3) throw failure::RandomSourceError("injected failure at a refill");
+        ++m_reads;
+        if ((m_when == "refill" && m_reads == 3) || (m_when == "late-refill" && m_reads == 20)) {
+            throw failure::RandomSourceError("injected failure at a refill");
+        }
         m_system.read(out, size);
     }
 

@@ -168,21 +168,35 @@ class PipedSessions(unittest.TestCase):
         self.assertEqual(result.stdout, menu_screen(gbk))
 
     def test_random_source_failures_end_with_status_2(self):
+        """The key is fetched once the length is read, the caption goes out
+        before the first draw, and nothing of a password cut short is
+        written: only the whole buffers already full before the failure."""
         gbk = texts("gbk")
-        result = run(b"1\n20\n4\n", program=FAILING_RANDOM_PROGRAM, env={"QUORVANE_TEST_RANDOM_FAILS": "start"})
-        self.assertEqual(result.returncode, 2)
-        self.assertEqual(result.stdout, menu_screen(gbk), "something written after the menu prompt")
-        self.assertEqual(result.stderr, b"quorvane: injected failure at the start of a pass\n")
-
-        result = run(b"1\n1000000\n4\n", program=FAILING_RANDOM_PROGRAM,
-                     env={"QUORVANE_TEST_RANDOM_FAILS": "refill"})
-        self.assertEqual(result.returncode, 2)
-        self.assertEqual(result.stderr, b"quorvane: injected failure at a refill\n")
         head = menu_screen(gbk) + gbk["length"] + gbk["caption"]
-        self.assertTrue(result.stdout.startswith(head))
-        written = result.stdout[len(head):]
-        self.assertRegex(written, rb"^[0-9]+$", "the password went on, or the pass did")
-        self.assertLess(len(written), 1000000)
+        buffer = 64 * 1024
+        for when, length, ends_with in (("start", 20, menu_screen(gbk) + gbk["length"]),
+                                        ("refill", 1_000_000, head),
+                                        ("late-refill", 1_000_000, None)):
+            with self.subTest(when=when):
+                result = run(f"1\n{length}\n4\n".encode(), program=FAILING_RANDOM_PROGRAM,
+                             env={"QUORVANE_TEST_RANDOM_FAILS": when})
+                self.assertEqual(result.returncode, 2)
+                self.assertEqual(result.stderr, b"quorvane: injected failure at the start of a pass\n"
+                                 if when == "start" else b"quorvane: injected failure at a refill\n")
+                if ends_with is not None:
+                    self.assertEqual(result.stdout, ends_with)
+                    continue
+                self.assertTrue(result.stdout.startswith(head))
+                written = result.stdout[len(head):]
+                self.assertRegex(written, rb"^[0-9]+$")
+                self.assertEqual(len(written) % buffer, 0, "a buffer not yet full went out")
+                self.assertLess(len(written), length)
+
+        # Nothing to draw, no key to fetch: a source that cannot start does
+        # not stop an empty password.
+        result = run(b"1\n0\n4\n", program=FAILING_RANDOM_PROGRAM, env={"QUORVANE_TEST_RANDOM_FAILS": "start"})
+        self.assertEqual(result.returncode, 0)
+        self.assertEqual(result.stdout, password_pass(gbk, b"") + menu_screen(gbk))
 
         result = run(b"1\n20\n4\n", program=FAILING_RANDOM_PROGRAM)
         self.assertEqual(result.returncode, 0, "the test build fails only on request")
@@ -213,12 +227,11 @@ class BufferEdges(unittest.TestCase):
 
     def test_a_password_ending_at_the_buffers_end(self):
         gbk = texts("gbk")
-        # The length prompt is flushed before the length is read: the buffer
-        # then starts with the caption.
-        head = len(gbk["caption"])
+        # The caption is flushed before the first draw: the buffer then
+        # starts with the password.
         for mode in (1, 2, 3):
             for beside in (-1, 0, 1):
-                length = self.BUFFER - head + beside
+                length = self.BUFFER + beside
                 with self.subTest(mode=mode, length=length):
                     result = run(f"{mode}\n{length}\n4\n".encode())
                     self.assertEqual(result.returncode, 0)

@@ -96,4 +96,38 @@ TEST(Session, EachPassStartsAndEndsTheByteStream)
     EXPECT_EQ(session.sink.written.substr(0, 14), "<title><clear>");
 }
 
+// Fails at the third read of random bytes: a refill in the middle of a
+// long password.
+class FailingAtThirdRead : public ScriptedByteStream {
+public:
+    FailingAtThirdRead() : ScriptedByteStream(k_words) {}
+    void read(unsigned char* out, std::size_t size) override
+    {
+        if (++m_reads == 3) throw failure::RandomSourceError("gone");
+        ScriptedByteStream::read(out, size);
+    }
+
+private:
+    int m_reads = 0;
+};
+
+// The part of a password drawn before a failure is dropped by the wiring
+// itself: a flush after the session, as a terminal's console makes when it
+// is destroyed, writes nothing of it.
+TEST(Session, AFailedPasswordStaysUnwrittenAfterTheSession)
+{
+    StringSink sink;
+    output::BlockOutputStream out(sink, 4096);
+    RecordingConsole console(out);
+    std::ostringstream errors;
+    FailingAtThirdRead bytes;
+    randomness::PooledRandom random(bytes);
+    std::istringstream in("1\n3000\n4\n");
+    EXPECT_EQ(app::run_session(in, out, errors, console, random, k_texts), failure::ExitStatus::random_source);
+    out.flush();
+    EXPECT_EQ(sink.written, "<title><clear>B\nH\nN\n\nM?L?P:");
+    EXPECT_EQ(errors.str(), "quorvane: gone\n");
+    EXPECT_EQ(bytes.calls.back(), "end");
+}
+
 } // namespace
