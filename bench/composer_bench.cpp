@@ -8,6 +8,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include <vector>
+
 namespace {
 
 // Keeps nothing: the benchmark times the composer, not a copy.
@@ -26,7 +28,8 @@ void compose_mode(benchmark::State& state, composer::Mode mode)
     randomness::ByteStream* const bytes = &randomness::make_system_byte_stream(secrets);
     randomness::PooledRandom random(*bytes);
     DiscardingSink sink;
-    output::BlockOutputBuffer buffer(sink, output::k_standard_capacity);
+    std::vector<char> storage(output::k_standard_capacity);
+    output::BlockOutputBuffer buffer(sink, storage.data(), storage.size());
     const int length = static_cast<int>(state.range(0));
     for (auto _ : state) {
         random.start_pass();

@@ -170,7 +170,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // a new one's growing to the limit took fresh pages every time.
     static testing_support::StringSink sink;
     sink.start_over(output_limit);
-    output::BlockOutputStream out(sink, capacity);
+    testing_support::OwnedStream owned_out(sink, capacity);
+    output::BlockOutputStream& out = owned_out.stream;
     std::ostringstream errors;
     testing_support::RecordingConsole console(out);
     testing_support::DeterministicBytes bytes;

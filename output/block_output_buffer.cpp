@@ -12,12 +12,6 @@ BlockOutputBuffer::BlockOutputBuffer(Sink& sink, char* storage, std::size_t capa
     setp(m_storage, m_storage + m_capacity);
 }
 
-BlockOutputBuffer::BlockOutputBuffer(Sink& sink, std::size_t capacity)
-    : m_sink(sink), m_owned(capacity), m_storage(m_owned.data()), m_capacity(capacity)
-{
-    setp(m_storage, m_storage + m_capacity);
-}
-
 BlockOutputBuffer::~BlockOutputBuffer()
 {
     // Everything is flushed before the program ends; this only wipes.

@@ -3,7 +3,6 @@
 #include <cstddef>
 #include <streambuf>
 #include <utility>
-#include <vector>
 
 namespace output {
 
@@ -29,8 +28,6 @@ class BlockOutputBuffer final : public std::streambuf {
 public:
     // Over storage of the caller's (the program's secret memory).
     BlockOutputBuffer(Sink& sink, char* storage, std::size_t capacity);
-    // Over storage of its own.
-    BlockOutputBuffer(Sink& sink, std::size_t capacity);
     ~BlockOutputBuffer() override;
     BlockOutputBuffer(const BlockOutputBuffer&) = delete;
     BlockOutputBuffer& operator=(const BlockOutputBuffer&) = delete;
@@ -59,7 +56,6 @@ private:
     void write_out();
 
     Sink& m_sink;
-    std::vector<char> m_owned;
     char* m_storage;
     std::size_t m_capacity;
     std::size_t m_runs_committed = 0;

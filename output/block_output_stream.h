@@ -18,11 +18,6 @@ public:
     {
         rdbuf(&m_buffer);
     }
-    // Over storage of its own.
-    BlockOutputStream(Sink& sink, std::size_t capacity) : std::ostream(nullptr), m_buffer(sink, capacity)
-    {
-        rdbuf(&m_buffer);
-    }
     ~BlockOutputStream() override = default;
     BlockOutputStream(const BlockOutputStream&) = delete;
     BlockOutputStream& operator=(const BlockOutputStream&) = delete;

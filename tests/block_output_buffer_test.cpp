@@ -13,7 +13,8 @@ namespace {
 TEST(OutputBuffer, FlushWipesTheWholeStorage)
 {
     testing_support::StringSink sink;
-    output::BlockOutputBuffer buffer(sink, 64);
+    testing_support::OwnedBuffer owned_buffer(sink, 64);
+    output::BlockOutputBuffer& buffer = owned_buffer.buffer;
     const std::string password(100, 'x');
     buffer.sputn(password.data(), static_cast<std::streamsize>(password.size()));
     buffer.pubsync();
@@ -45,7 +46,8 @@ private:
 TEST(OutputBuffer, BytesTheSinkHandsBackComeFirstInTheNextDelivery)
 {
     HoldingBackSink sink;
-    output::BlockOutputBuffer buffer(sink, 8);
+    testing_support::OwnedBuffer owned_buffer(sink, 8);
+    output::BlockOutputBuffer& buffer = owned_buffer.buffer;
     const std::string text = "abcdefghijk";
     buffer.sputn(text.data(), static_cast<std::streamsize>(text.size()));
     buffer.pubsync();

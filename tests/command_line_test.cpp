@@ -217,7 +217,8 @@ TEST_P(ArgumentTable, ReadsAndAnswersExactly)
 
     // The route for scripts over a recording output and the real pool.
     testing_support::StringSink sink;
-    output::BlockOutputBuffer out(sink, output::k_standard_capacity);
+    testing_support::OwnedBuffer owned_out(sink, output::k_standard_capacity);
+    output::BlockOutputBuffer& out = owned_out.buffer;
     std::ostringstream errors;
     testing_support::ScriptedByteStream bytes({0x0123456789abcdefULL, 0xfedcba9876543210ULL, 0x8000000000000001ULL,
                                                0x5555555555555555ULL, 0x0f0f0f0f0f0f0f0fULL});

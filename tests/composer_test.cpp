@@ -86,7 +86,8 @@ TEST(Compose, BatchesStopAtAFailedWrite)
     randomness::PooledRandom random(bytes);
     random.start_pass();
     testing_support::StringSink sink(100);
-    output::BlockOutputBuffer buffer(sink, 64);
+    testing_support::OwnedBuffer owned_buffer(sink, 64);
+    output::BlockOutputBuffer& buffer = owned_buffer.buffer;
     EXPECT_THROW(composer::compose_in_batches(Mode::digits, 1000, random, buffer), failure::WriteError);
     EXPECT_EQ(sink.written.size(), 64u) << "the first block went out, the second could not";
     EXPECT_LT(bytes.bytes_read, 256u) << "drawing went on after the write failed";
@@ -119,7 +120,8 @@ TEST(Compose, BatchesWriteWhatDrawingEachWrites)
             drawn_random.start_pass();
 
             testing_support::StringSink sink;
-            output::BlockOutputBuffer buffer(sink, 61);
+            testing_support::OwnedBuffer owned_buffer(sink, 61);
+            output::BlockOutputBuffer& buffer = owned_buffer.buffer;
             composer::compose_in_batches(mode, length, batched_random, buffer);
             buffer.pubsync();
             std::stringbuf drawn;

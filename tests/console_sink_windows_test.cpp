@@ -95,7 +95,8 @@ TEST_F(ConsoleSinkTest, ThroughTheBufferACutCharacterGoesOutWithTheNextBlock)
     g_console.room = room.data();
     g_console.room_units = room.size();
     {
-        output::BlockOutputBuffer buffer(sink, 8);
+        testing_support::OwnedBuffer owned_buffer(sink, 8);
+        output::BlockOutputBuffer& buffer = owned_buffer.buffer;
         std::ostream out(&buffer);
         out << text << std::flush;
     }

@@ -93,7 +93,7 @@ struct Session {
           broken_in(input),
           in(faults.input_breaks ? static_cast<std::streambuf*>(&broken_in) : static_cast<std::streambuf*>(&text_in)),
           sink(faults.room),
-          buffer(sink, faults.capacity),
+          owned(sink, faults.capacity),
           out(&buffer),
           marks_buffer(sink.written),
           marks(&marks_buffer),
@@ -109,7 +109,8 @@ struct Session {
     BrokenInput broken_in;
     std::istream in;
     testing_support::StringSink sink;
-    output::BlockOutputBuffer buffer;
+    testing_support::OwnedBuffer owned;
+    output::BlockOutputBuffer& buffer = owned.buffer;
     std::ostream out;
     testing_support::AppendingBuffer marks_buffer;
     std::ostream marks;

@@ -104,7 +104,8 @@ TEST(PooledRandom, RefillsGrowWithDemandUpToThePool)
         << "a short password pays one small fetch";
 
     testing_support::StringSink sink;
-    output::BlockOutputBuffer buffer(sink, 4096);
+    testing_support::OwnedBuffer owned_buffer(sink, 4096);
+    output::BlockOutputBuffer& buffer = owned_buffer.buffer;
     composer::compose_in_batches(Mode::letters, 2'000'000, random, buffer);
     std::vector<std::size_t> reads;
     for (const std::string& call : bytes.calls) {
@@ -158,7 +159,8 @@ TEST(PooledRandom, LongPasswordsSpendLittleMoreThanTheEntropyTheyNeed)
         PooledRandom random(bytes);
         random.start_pass();
         testing_support::StringSink sink;
-        output::BlockOutputBuffer buffer(sink, output::k_standard_capacity);
+        testing_support::OwnedBuffer owned_buffer(sink, output::k_standard_capacity);
+        output::BlockOutputBuffer& buffer = owned_buffer.buffer;
         composer::compose_in_batches(mode, length, random, buffer);
         const double bits_per_character = 8.0 * static_cast<double>(bytes.bytes) / length;
         EXPECT_LT(bits_per_character, 1.5 * entropy_per_character(mode)) << static_cast<int>(mode);
@@ -220,7 +222,8 @@ const std::map<Mode, std::string>& a_million_of_each_mode()
         for (Mode mode : k_modes) {
             random.start_pass();
             testing_support::StringSink sink;
-            output::BlockOutputBuffer buffer(sink, output::k_standard_capacity);
+            testing_support::OwnedBuffer owned_buffer(sink, output::k_standard_capacity);
+            output::BlockOutputBuffer& buffer = owned_buffer.buffer;
             composer::compose_in_batches(mode, 1'000'000, random, buffer);
             buffer.pubsync();
             made[mode] = sink.written;
@@ -385,7 +388,8 @@ TEST(PooledRandom, EndPassWipesEveryQueue)
     PooledRandom random(bytes);
     random.start_pass();
     testing_support::StringSink sink;
-    output::BlockOutputBuffer buffer(sink, 4096);
+    testing_support::OwnedBuffer owned_buffer(sink, 4096);
+    output::BlockOutputBuffer& buffer = owned_buffer.buffer;
     for (Mode mode : {Mode::digits, Mode::letters, Mode::mixed})
         composer::compose_in_batches(mode, 5000, random, buffer);
     ASSERT_GT(random.available<10>() + random.available<53>() + random.available<2>(), 0u);

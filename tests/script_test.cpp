@@ -28,13 +28,14 @@ const std::vector<std::uint64_t> k_words = {0x0123456789abcdefULL, 0xfedcba98765
 // the program makes it.
 struct Script {
     explicit Script(std::size_t capacity, std::size_t room = std::numeric_limits<std::size_t>::max())
-        : sink(room), out(sink, capacity)
+        : sink(room), owned(sink, capacity)
     {
     }
     ExitStatus run(const arguments::Request& request) { return app::answer_request(request, out, errors, composer); }
 
     StringSink sink;
-    output::BlockOutputBuffer out;
+    testing_support::OwnedBuffer owned;
+    output::BlockOutputBuffer& out = owned.buffer;
     std::ostringstream errors;
     ScriptedByteStream bytes{k_words};
     secure::SecretMemory secrets{app::secret_memory_size()};
@@ -142,7 +143,8 @@ TEST(Script, FailuresEndWithTheirStatusAndWriteNothingMore)
 {
     {
         StringSink sink;
-        output::BlockOutputBuffer out(sink, output::k_standard_capacity);
+        testing_support::OwnedBuffer owned_out(sink, output::k_standard_capacity);
+        output::BlockOutputBuffer& out = owned_out.buffer;
         std::ostringstream errors;
         FailingOnSecondRead bytes;
         randomness::PooledRandom random(bytes);

@@ -21,7 +21,7 @@ const std::vector<std::uint64_t> k_words = {0x0123456789abcdefULL, 0xfedcba98765
 
 // The program's own wiring over recording pieces.
 struct WiredSession {
-    explicit WiredSession(std::size_t capacity) : out(sink, capacity), console(out) {}
+    explicit WiredSession(std::size_t capacity) : owned(sink, capacity), console(out) {}
     failure::ExitStatus run(const std::string& input)
     {
         std::istringstream in(input);
@@ -29,7 +29,8 @@ struct WiredSession {
     }
 
     StringSink sink;
-    output::BlockOutputStream out;
+    testing_support::OwnedStream owned;
+    output::BlockOutputStream& out = owned.stream;
     std::ostringstream errors;
     RecordingConsole console;
     ScriptedByteStream bytes{k_words};
@@ -117,7 +118,8 @@ private:
 TEST(Session, AFailedPasswordStaysUnwrittenAfterTheSession)
 {
     StringSink sink;
-    output::BlockOutputStream out(sink, 4096);
+    testing_support::OwnedStream owned_out(sink, 4096);
+    output::BlockOutputStream& out = owned_out.stream;
     RecordingConsole console(out);
     std::ostringstream errors;
     FailingAtThirdRead bytes;

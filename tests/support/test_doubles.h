@@ -11,6 +11,7 @@
 #include "failure/failure.h"
 #include "menu/console.h"
 #include "output/block_output_buffer.h"
+#include "output/block_output_stream.h"
 #include "random_source.h"
 #include "randomness/byte_stream.h"
 
@@ -136,6 +137,19 @@ public:
 
 private:
     std::size_t m_room;
+};
+
+// The program's output buffer, or its stream, over storage of its own: the
+// program takes theirs from its secret memory.
+struct OwnedBuffer {
+    OwnedBuffer(output::Sink& sink, std::size_t capacity) : storage(capacity), buffer(sink, storage.data(), capacity) {}
+    std::vector<char> storage;
+    output::BlockOutputBuffer buffer;
+};
+struct OwnedStream {
+    OwnedStream(output::Sink& sink, std::size_t capacity) : storage(capacity), stream(sink, storage.data(), capacity) {}
+    std::vector<char> storage;
+    output::BlockOutputStream stream;
 };
 
 // An output that takes `room` characters one at a time and then fails
