@@ -47,14 +47,16 @@ class PassesDoNotAllocate(unittest.TestCase):
         stacks of the first allocations after the mark."""
         environment = {"PATH": os.environ.get("PATH", "/usr/bin:/bin"), "LC_ALL": "C.UTF-8",
                        "LD_PRELOAD": ALLOCATION_COUNT, "QUORVANE_ALLOCATION_LOG": self.log}
+        if os.path.exists(self.log):
+            os.remove(self.log)
         stdin = {"input": stdin_bytes} if stdin_bytes is not None else {"stdin": subprocess.DEVNULL}
         result = subprocess.run([PROGRAM] + arguments, capture_output=True, env=environment, timeout=60, **stdin)
         self.assertEqual((result.returncode, result.stderr), (0, b""))
         with open(self.log) as log:
             text = log.read()
-        counts = dict((name, int(value)) for name, value in re.findall(r"^(before|after|marked) (\d+)$", text, re.M))
-        self.assertEqual(sorted(counts), ["after", "before", "marked"], text)
-        return result.stdout, counts, text
+        found = re.findall(r"^(before|after|marked) (\d+)$", text, re.M)
+        self.assertEqual(sorted(name for name, _ in found), ["after", "before", "marked"], text)
+        return result.stdout, {name: int(value) for name, value in found}, text
 
     def test_no_allocation_from_the_first_pass_on(self):
         caption = re.escape(TEXTS["caption"].encode())
