@@ -1,7 +1,7 @@
 // The C library's allocation functions, interposed with LD_PRELOAD for
 // tests/allocation_test.py: every call the program makes (operator new
-// included, which calls malloc) is counted, apart before and after the
-// program's first pass begins. The pass begins at the first of two marks
+// included, which calls malloc) is counted, those made before its first
+// pass begins apart from those after. The pass begins at the first of two marks
 // the program makes itself, whatever its code is named: its first write to
 // standard output (the menu's first prompt) and its first request for a
 // key's 32 bytes from getrandom (the start of the route for scripts' one
@@ -14,8 +14,8 @@
 // stack that made them, as they happen.
 //
 // The calls go on to glibc's own allocator under its exported __libc_
-// names: no dlsym, which itself allocates, and nothing for this library to
-// allocate. The program has one thread.
+// names, and write and getrandom straight to the kernel: no dlsym, which
+// itself allocates. The program has one thread, so plain counters do.
 
 #include <cerrno>
 #include <cstddef>
