@@ -1,12 +1,12 @@
 // The C library's allocation functions, interposed with LD_PRELOAD for
 // tests/allocation_test.py: every call the program makes (operator new
 // included, which calls malloc) is counted, those made before its first
-// pass begins apart from those after. The pass begins at the first of two marks
-// the program makes itself, whatever its code is named: its first write to
-// standard output (in a terminal the title's save that begins a pass, with
-// pipes the menu's first prompt) and its first request for a key's 32
-// bytes from getrandom (the start of the route for scripts' one pass, which
-// writes nothing until its buffer is full). At the end of the
+// pass begins apart from those after. The pass begins at the first of two
+// marks the program makes itself, whatever its code is named: its first
+// write to standard output (in a terminal the title's save that begins a
+// pass, with pipes the menu's first prompt) and its first request for a
+// key's 32 bytes from getrandom (the start of the route for scripts' one
+// pass, which writes nothing until its buffer is full). At the end of the
 // process the counts go to the file named by QUORVANE_ALLOCATION_LOG:
 //   before N
 //   after N
