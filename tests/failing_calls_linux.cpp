@@ -8,6 +8,7 @@
 #include <cstring>
 #include <dlfcn.h>
 #include <poll.h>
+#include <sys/prctl.h>
 
 namespace {
 
