@@ -14,8 +14,7 @@ namespace composer {
 // moving on unless it was a letter draw of 0. The caller guarantees that
 // `attempts` coins, digits and letter draws are queued and that `attempts`
 // characters fit at `next`; every kernel reads no coin word, digit or letter
-// draw and writes no byte past those (the tests hold each to it with
-// buffers of exactly that size).
+// draw and writes no byte past those.
 struct MixedBatch {
     char* next;                  // past the last character written
     std::uint32_t letters_taken; // and attempts - letters_taken digits
@@ -35,7 +34,9 @@ MixedBatch write_mixed_batch(const std::uint64_t* coin_words, unsigned first_coi
                              const std::uint8_t* letters, std::uint32_t attempts, char* next);
 
 // Every kernel compiled into this build, by name, with whether this processor
-// runs it; the one write_mixed_batch uses comes first.
+// runs it; the one write_mixed_batch uses comes first. Used only by the
+// tests, and kept here because only the build knows which kernels it
+// compiled and which it chose.
 using NamedMixedKernel = NamedKernel<MixedKernel>;
 std::vector<NamedMixedKernel> mixed_kernels();
 

@@ -2,8 +2,7 @@
 
 namespace composer {
 
-// One compiled batch kernel, by name, with whether this processor
-// runs it: the tests hold every kernel that runs here to the reference.
+// One compiled batch kernel, by name, with whether this processor runs it.
 template <class Kernel>
 struct NamedKernel {
     const char* name;

@@ -44,8 +44,8 @@ public:
     void drop_unwritten();
 
     // How many runs were committed directly, as opposed to characters put
-    // one at a time: the tests read it to know that the program's wiring
-    // composes in batches.
+    // one at a time. Read only by the tests: the output is the same either
+    // way, so nothing else can show that the program composes in batches.
     std::size_t runs_committed() const { return m_runs_committed; }
 
 protected:
