@@ -8,10 +8,14 @@
 #   release   the program, its unit and end-to-end tests, the Debian package,
 #             and each mode's passwords through rngtest and dieharder
 #   scalar    the scalar kernels through the dispatch of processor
-#             families without vectorised ones: the unit tests and the
-#             piped end-to-end tests
-#   sanitize  the same tests as release with AddressSanitizer and
-#             UndefinedBehaviorSanitizer
+#             families without vectorised ones: the unit tests and every
+#             end-to-end test but tests/terminal_test.py's, without the
+#             package checks and the benchmark
+#   sanitize  the release tests with AddressSanitizer and
+#             UndefinedBehaviorSanitizer, without the package checks, the
+#             benchmark's short form and the battery; the test classes that
+#             read the program's memory, preload a library or limit its
+#             memory skip themselves
 #   fuzz      a minute of fuzzing whole menu sessions (clang, libFuzzer)
 #   windows   the Windows program cross-built with MinGW-w64, its tests
 #             under Wine, and its zip
