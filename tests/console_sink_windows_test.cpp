@@ -1,6 +1,7 @@
 #include "failure/failure.h"
 #include "output/block_output_buffer.h"
 #include "platform/streams/console_sink_windows.h"
+#include "test_doubles.h"
 
 #include <gtest/gtest.h>
 
