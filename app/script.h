@@ -17,10 +17,10 @@ namespace app {
 // locale, nor the texts, nor the console: only the output buffer, the
 // pooled random source and the composer the menu uses too. Returns the exit
 // status.
-failure::ExitStatus run_script(const arguments::Request& request, randomness::ByteStream& random_bytes,
-                               secure::SecretMemory& secrets);
+failure::ExitStatus run_script_route(const arguments::Request& request, randomness::ByteStream& random_bytes,
+                                     secure::SecretMemory& secrets);
 
-// The same over the given pieces; the tests pass recording ones.
+// The same over the given pieces.
 //   Passwords: one pass of the random source for all of them, each password
 //     followed by "\n"; the buffer goes out when full and at the end only.
 //   Help, Version: their text.
@@ -29,7 +29,7 @@ failure::ExitStatus run_script(const arguments::Request& request, randomness::By
 // A failure ends it with its message on `errors`: nothing still in the
 // buffer is written after it, so a password cut short by a failing random
 // source does not go out unless it was larger than the buffer.
-failure::ExitStatus answer_request(const arguments::Request& request, output::BlockOutputBuffer& out,
-                                   std::ostream& errors, randomness::PooledRandom& random);
+failure::ExitStatus run_script_route(const arguments::Request& request, output::BlockOutputBuffer& out,
+                                     std::ostream& errors, randomness::PooledRandom& random);
 
 } // namespace app

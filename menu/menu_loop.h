@@ -10,14 +10,14 @@
 
 namespace menu {
 
-// Runs the menu, pass after pass, until a menu choice other than 1, 2 or 3
+// The pass loop: runs the menu, pass after pass, until a menu choice other than 1, 2 or 3
 // or the end of input, and returns the exit status: success then, or the
 // status of the failure that ended it, with "quorvane: " and the failure's
 // message on `errors`. Failures reach it as failure::Failure: a failed
 // write from out's stream buffer or from the composer, a failed read from
 // in's stream buffer, a failed random source from the composer. Numbers
 // are read in the classic locale whatever the environment says.
-failure::ExitStatus run_menu(std::istream& in, std::ostream& out, std::ostream& errors, Console& console,
-                             composer::Composer& composer, const ConsoleTexts& texts);
+failure::ExitStatus run_pass_loop(std::istream& in, std::ostream& out, std::ostream& errors, Console& console,
+                                  composer::Composer& composer, const ConsoleTexts& texts);
 
 } // namespace menu

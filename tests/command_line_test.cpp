@@ -1,5 +1,4 @@
 #include "app/script.h"
-#include "app/session.h"
 #include "arguments/command_line.h"
 #include "arguments/usage_texts.h"
 #include "failure/failure.h"
@@ -221,7 +220,7 @@ TEST_P(ArgumentTable, ReadsAndAnswersExactly)
     testing_support::ScriptedByteStream bytes({0x0123456789abcdefULL, 0xfedcba9876543210ULL, 0x8000000000000001ULL,
                                                0x5555555555555555ULL, 0x0f0f0f0f0f0f0f0fULL});
     randomness::PooledRandom random(bytes);
-    EXPECT_EQ(app::answer_request(request, out, errors, random), row.status);
+    EXPECT_EQ(app::run_script_route(request, out, errors, random), row.status);
     EXPECT_EQ(errors.str(), row.errors);
 
     if (const auto* asked = std::get_if<Passwords>(&row.request)) {

@@ -28,7 +28,7 @@ struct Session {
         : in(input), console(out), random(std::move(draws), &out), composer(random, out)
     {
     }
-    failure::ExitStatus run() { return menu::run_menu(in, out, errors, console, composer, k_texts); }
+    failure::ExitStatus run() { return menu::run_pass_loop(in, out, errors, console, composer, k_texts); }
 
     std::istringstream in;
     std::ostringstream out;
@@ -98,7 +98,7 @@ TEST(MenuLoop, LostOutputStopsDrawingAndFails)
         RecordingConsole console(out);
         ScriptedRandom random(std::vector<std::uint32_t>(10, 4));
         composer::DrawingComposer composer(random, out);
-        EXPECT_EQ(menu::run_menu(in, out, errors, console, composer, k_texts), failure::ExitStatus::input_output)
+        EXPECT_EQ(menu::run_pass_loop(in, out, errors, console, composer, k_texts), failure::ExitStatus::input_output)
             << room;
         EXPECT_EQ(errors.str(), "quorvane: write error: No space left on device\n");
         EXPECT_EQ(disk.written.size(), room);
@@ -159,7 +159,7 @@ TEST(MenuLoop, ReadErrorIsReportedNotTakenForTheEnd)
         RecordingConsole console(out);
         ScriptedRandom random({1, 2}, &out);
         composer::DrawingComposer composer(random, out);
-        EXPECT_EQ(menu::run_menu(in, out, errors, console, composer, k_texts), failure::ExitStatus::input_output)
+        EXPECT_EQ(menu::run_pass_loop(in, out, errors, console, composer, k_texts), failure::ExitStatus::input_output)
             << input;
         EXPECT_EQ(out.str(), transcript);
         EXPECT_EQ(errors.str(), "quorvane: read error: Is a directory\n");
@@ -195,7 +195,7 @@ TEST(MenuLoop, RandomSourceFailureAtTheStartWritesNothingMore)
     RecordingConsole console(out);
     FailingRandom random({}, true);
     composer::DrawingComposer composer(random, out);
-    EXPECT_EQ(menu::run_menu(in, out, errors, console, composer, k_texts), failure::ExitStatus::random_source);
+    EXPECT_EQ(menu::run_pass_loop(in, out, errors, console, composer, k_texts), failure::ExitStatus::random_source);
     EXPECT_EQ(out.str(), k_menu);
     EXPECT_EQ(errors.str(), "quorvane: cannot read the system's random source: out of luck\n");
 }
@@ -212,7 +212,7 @@ TEST(MenuLoop, RandomSourceFailureDuringThePasswordStopsIt)
     RecordingConsole console(out);
     FailingRandom random({6, 7, 8, 9, 0}, false);
     composer::DrawingComposer composer(random, out);
-    EXPECT_EQ(menu::run_menu(in, out, errors, console, composer, k_texts), failure::ExitStatus::random_source);
+    EXPECT_EQ(menu::run_pass_loop(in, out, errors, console, composer, k_texts), failure::ExitStatus::random_source);
     EXPECT_EQ(sink.written, k_menu + "L?P:67");
     EXPECT_EQ(errors.str(), "quorvane: cannot read the system's random source: gone\n");
 }

@@ -1,5 +1,5 @@
 #include "app/script.h"
-#include "app/session.h"
+#include "app/secret_budget.h"
 #include "composer/drawing_composer.h"
 #include "failure/failure.h"
 #include "randomness/pooled_random.h"
@@ -30,7 +30,7 @@ struct Script {
         : sink(room), out(sink, capacity)
     {
     }
-    ExitStatus run(const arguments::Request& request) { return app::answer_request(request, out, errors, random); }
+    ExitStatus run(const arguments::Request& request) { return app::run_script_route(request, out, errors, random); }
 
     StringSink sink;
     output::BlockOutputBuffer out;
@@ -129,7 +129,8 @@ TEST(Script, FailuresEndWithTheirStatusAndWriteNothingMore)
         std::ostringstream errors;
         FailingOnSecondRead bytes;
         randomness::PooledRandom random(bytes);
-        EXPECT_EQ(app::answer_request(Passwords{Mode::mixed, 16, 100}, out, errors, random), ExitStatus::random_source);
+        EXPECT_EQ(app::run_script_route(Passwords{Mode::mixed, 16, 100}, out, errors, random),
+                  ExitStatus::random_source);
         EXPECT_EQ(errors.str(), "quorvane: the source failed\n");
         EXPECT_EQ(sink.written, "");
         EXPECT_EQ(bytes.calls, (std::vector<std::string>{"end", "start", "end"}));
