@@ -6,9 +6,10 @@
 
 namespace app {
 
-// The program's secret memory, the same for both routes: the system's byte
-// stream (and its key), the output buffer's storage, what the standard
-// output's sink holds of it, and the pooled random source.
+// The size of the program's secret memory, the same for both routes: room
+// for the system's byte stream (and its key), the output buffer's storage,
+// what the standard output's sink holds of it, and the pooled random
+// source.
 std::size_t secret_memory_size();
 
 // The output buffer's storage (output::k_standard_capacity bytes), taken

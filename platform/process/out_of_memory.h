@@ -20,9 +20,9 @@ void end_for_lack_of_memory_on_failed_allocation();
 
 // What the end for lack of memory calls first to put the terminal back:
 // the console installs it when it takes the terminal, so that this part
-// needs nothing of the console's. It may be called from a signal handler
-// or with no memory left, so it must be async-signal-safe and allocate
-// nothing. One at a time; nullptr removes it.
+// needs nothing of the console's. It runs wherever memory ran out, with
+// none left: like a signal handler, it must be async-signal-safe and
+// allocate nothing. One at a time; nullptr removes it.
 using TerminalRestore = void (*)();
 void install_terminal_restore(TerminalRestore restore);
 
