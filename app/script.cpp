@@ -1,6 +1,6 @@
 #include "app/script.h"
 
-#include "app/session.h"
+#include "app/secret_budget.h"
 #include "arguments/usage_texts.h"
 #include "composer/batched_composer.h"
 #include "platform/streams/standard_output.h"
@@ -62,7 +62,7 @@ void write_text(std::string_view text, output::BlockOutputBuffer& out)
 
 } // namespace
 
-failure::ExitStatus answer_request(const arguments::Request& request, output::BlockOutputBuffer& out,
+failure::ExitStatus run_script_route(const arguments::Request& request, output::BlockOutputBuffer& out,
                                    std::ostream& errors, composer::Composer& composer)
 {
     if (const auto* mistake = std::get_if<arguments::UsageError>(&request)) {
@@ -89,15 +89,15 @@ failure::ExitStatus answer_request(const arguments::Request& request, output::Bl
     }
 }
 
-failure::ExitStatus run_script(const arguments::Request& request, randomness::ByteStream& random_bytes,
-                               secure::SecretMemory& secrets)
+failure::ExitStatus run_script_route(const arguments::Request& request, randomness::ByteStream& random_bytes,
+                                     secure::SecretMemory& secrets)
 {
     char* const storage = take_output_storage(secrets);
     const auto sink = platform::make_standard_output_sink(secrets);
     output::BlockOutputBuffer out(*sink, storage, output::k_standard_capacity);
     auto& random = secrets.make<randomness::PooledRandom>(random_bytes);
     composer::BatchedComposer composer(random, out);
-    return answer_request(request, out, std::cerr, composer);
+    return run_script_route(request, out, std::cerr, composer);
 }
 
 } // namespace app

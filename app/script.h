@@ -17,8 +17,8 @@ namespace app {
 // locale, nor the texts, nor the console: only the output buffer, the
 // pooled random source and the composer the menu uses too. Returns the exit
 // status.
-failure::ExitStatus run_script(const arguments::Request& request, randomness::ByteStream& random_bytes,
-                               secure::SecretMemory& secrets);
+failure::ExitStatus run_script_route(const arguments::Request& request, randomness::ByteStream& random_bytes,
+                                     secure::SecretMemory& secrets);
 
 // The same over the given pieces (the program's BatchedComposer writes
 // into `out`); the tests pass recording ones.
@@ -31,7 +31,7 @@ failure::ExitStatus run_script(const arguments::Request& request, randomness::By
 // A failure ends it with its message on `errors`: nothing still in the
 // buffer is written after it, so a password cut short by a failing random
 // source does not go out unless it was larger than the buffer.
-failure::ExitStatus answer_request(const arguments::Request& request, output::BlockOutputBuffer& out,
+failure::ExitStatus run_script_route(const arguments::Request& request, output::BlockOutputBuffer& out,
                                    std::ostream& errors, composer::Composer& composer);
 
 } // namespace app

@@ -1,8 +1,8 @@
 #include "app/start.h"
 
-#include "app/program.h"
+#include "app/menu_route.h"
 #include "app/script.h"
-#include "app/session.h"
+#include "app/secret_budget.h"
 #include "arguments/command_line.h"
 #include "failure/failure.h"
 #include "platform/process/out_of_memory.h"
@@ -29,10 +29,10 @@ int start_program(int argc, char** argv, const ByteStreamLayer* layer)
         secrets.leave_unmapping_to_exit();
         randomness::ByteStream& system_bytes = randomness::make_system_byte_stream(secrets);
         randomness::ByteStream& random_bytes = layer != nullptr ? layer->make(system_bytes, secrets) : system_bytes;
-        // No arguments: the menu, exactly as ever. Any argument, even an
-        // empty one: the route for scripts.
-        if (argc <= 1) return failure::exit_code(run_program(random_bytes, secrets));
-        return failure::exit_code(run_script(arguments::read_command_line(argc, argv), random_bytes, secrets));
+        // No arguments: the menu route. Any argument, even an empty one:
+        // the route for scripts.
+        if (argc <= 1) return failure::exit_code(run_menu_route(random_bytes, secrets));
+        return failure::exit_code(run_script_route(arguments::read_command_line(argc, argv), random_bytes, secrets));
     } catch (const failure::Failure& error) {
         // A failure outside the menu's passes, which report their own.
         std::cerr << "quorvane: " << error.message() << std::endl;

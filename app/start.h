@@ -16,12 +16,12 @@ struct ByteStreamLayer {
     randomness::ByteStream& (*make)(randomness::ByteStream& system, secure::SecretMemory& secrets);
 };
 
-// The program's start, the same for every build: the process closed to
-// dumps and to other processes, lack of memory made an end of its own,
-// the standard descriptors held, the secret memory and the system's byte
-// stream made (with `layer` over the stream, if given); then the program:
-// the menu without arguments, the route for scripts with any. Returns the
-// exit status.
+// The program's start, the same for every build and both routes: the
+// process closed to dumps and to other processes, lack of memory made an
+// end of its own, the standard descriptors held, the secret memory and the
+// system's byte stream made (with `layer` over the stream, if given); then
+// the route: the menu route without arguments, the route for scripts with
+// any. Returns the exit status.
 int start_program(int argc, char** argv, const ByteStreamLayer* layer = nullptr);
 
 } // namespace app

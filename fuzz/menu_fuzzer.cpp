@@ -1,4 +1,4 @@
-// libFuzzer target: whole sessions of the program's own wiring (the pooled
+// libFuzzer target: whole sessions of the menu route's own wiring (the pooled
 // random source composing in batches into the output buffer) from arbitrary
 // input, with a recording console, a deterministic byte stream, and an
 // output that fails as a full disk does past a limit (so that out-of-range
@@ -13,7 +13,7 @@
 //   - each password is the start of what drawing each value in turn writes
 //     in its mode, as the byte stream starts over every pass;
 //   - nothing follows the last menu prompt.
-#include "app/session.h"
+#include "app/menu_route.h"
 #include "drawing_composer.h"
 #include "menu/console_texts.h"
 #include "menu/menu_choice.h"
@@ -177,7 +177,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     testing_support::DeterministicBytes bytes;
     SessionRandom random(bytes);
 
-    const int status = failure::exit_code(app::run_session(in, out, errors, console, random.get(), texts));
+    const int status = failure::exit_code(app::run_menu_route(in, out, errors, console, random.get(), texts));
     out.flush();
     const std::string& t = sink.written;
     if (status != 0 && status != 1) fail("status other than 0 or 1");

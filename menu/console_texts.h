@@ -10,12 +10,6 @@ namespace menu {
 // The program's name and version, as the banner and the window title show it.
 inline constexpr std::string_view k_program_name = "Quorvane2.0";
 
-// The console commands of the Windows console, run by its command
-// interpreter.
-inline constexpr char k_title_command[] = "title Quorvane2.0";
-inline constexpr char k_clear_command[] = "cls";
-inline constexpr char k_pause_command[] = "pause";
-
 // Every text the program writes, in one encoding. The program holds them in
 // GBK (code page 936); the platform converts them for its terminal.
 struct ConsoleTexts {
@@ -34,7 +28,6 @@ struct ConsoleTexts {
     converted(const std::function<std::optional<std::string>(const std::string&)>& convert) const;
 
     bool operator==(const ConsoleTexts& other) const;
-    bool operator!=(const ConsoleTexts& other) const { return !(*this == other); }
 };
 
 // The texts in GBK, byte for byte.

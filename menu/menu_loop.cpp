@@ -72,8 +72,8 @@ bool run_pass(std::istream& in, std::ostream& out, Console& console, composer::C
 
 } // namespace
 
-failure::ExitStatus run_menu(std::istream& in, std::ostream& out, std::ostream& errors, Console& console,
-                             composer::Composer& composer, const ConsoleTexts& texts)
+failure::ExitStatus run_pass_loop(std::istream& in, std::ostream& out, std::ostream& errors, Console& console,
+                                  composer::Composer& composer, const ConsoleTexts& texts)
 {
     in.imbue(std::locale::classic());
     PassErrorsOn pass_read_errors_on(in);

@@ -10,7 +10,7 @@
 
 namespace menu {
 
-// Runs the menu, pass after pass, until a menu choice other than 1, 2 or 3
+// The pass loop: runs the menu, pass after pass, until a menu choice other than 1, 2 or 3
 // or the end of input, and returns the exit status: success then, or the
 // status of the failure that ended it, with "quorvane: " and the failure's
 // message on `errors`. Failures reach it as failure::Failure: a failed
@@ -23,7 +23,7 @@ namespace menu {
 // A pass's key is fetched after the length is read, and only if it is
 // above 0. Numbers are read in the classic locale whatever the environment
 // says.
-failure::ExitStatus run_menu(std::istream& in, std::ostream& out, std::ostream& errors, Console& console,
+failure::ExitStatus run_pass_loop(std::istream& in, std::ostream& out, std::ostream& errors, Console& console,
                              composer::Composer& composer, const ConsoleTexts& texts);
 
 } // namespace menu

@@ -1,5 +1,4 @@
 #include "app/script.h"
-#include "app/session.h"
 #include "arguments/command_line.h"
 #include "arguments/usage_texts.h"
 #include "composer/batched_composer.h"
@@ -224,7 +223,7 @@ TEST_P(ArgumentTable, ReadsAndAnswersExactly)
                                                0x5555555555555555ULL, 0x0f0f0f0f0f0f0f0fULL});
     randomness::PooledRandom random(bytes);
     composer::BatchedComposer composer(random, out);
-    EXPECT_EQ(app::answer_request(request, out, errors, composer), row.status);
+    EXPECT_EQ(app::run_script_route(request, out, errors, composer), row.status);
     EXPECT_EQ(errors.str(), row.errors);
 
     if (const auto* asked = std::get_if<Passwords>(&row.request)) {

@@ -26,7 +26,7 @@ TEST(ConsoleTexts, HeldUtf8TextsAreTheConversion)
     const auto converted = platform::convert_texts(menu::gbk_texts(), "UTF-8");
     ASSERT_TRUE(converted.has_value());
     EXPECT_TRUE(menu::utf8_texts() == *converted);
-    EXPECT_TRUE(menu::utf8_texts() != menu::gbk_texts());
+    EXPECT_FALSE(menu::utf8_texts() == menu::gbk_texts());
 }
 
 // Equality looks at every text: a copy that differs in any one is unequal.

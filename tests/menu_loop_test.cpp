@@ -102,7 +102,7 @@ struct Session {
           composer(random, out)
     {
     }
-    failure::ExitStatus run() { return menu::run_menu(in, out, errors, console, composer, k_texts); }
+    failure::ExitStatus run() { return menu::run_pass_loop(in, out, errors, console, composer, k_texts); }
     const std::string& transcript() const { return sink.written; }
 
     std::stringbuf text_in;

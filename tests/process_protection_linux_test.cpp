@@ -7,13 +7,10 @@
 
 namespace {
 
-// The kernel's own view of the process after protect_process(), and what
-// it reports.
+// The kernel's own view of the process after protect_process().
 TEST(ProcessProtection, KernelSeesNoDumpsAndNoCoreLimit)
 {
-    const platform::ProcessProtection protection = platform::protect_process();
-    EXPECT_TRUE(protection.memory_closed);
-    EXPECT_TRUE(protection.no_dumps);
+    platform::protect_process();
     EXPECT_EQ(prctl(PR_GET_DUMPABLE, 0, 0, 0, 0), 0) << "still dumpable";
     rlimit core{};
     ASSERT_EQ(getrlimit(RLIMIT_CORE, &core), 0);

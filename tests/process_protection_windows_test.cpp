@@ -87,7 +87,7 @@ TEST(ProcessProtectionWindows, TheAccessListReadBackGrantsNoMemoryOrDebugRight)
     open_the_process();
     EXPECT_NE(AccessList().forbidden_grants(), "") << "the check does not see an open process";
 
-    EXPECT_TRUE(platform::protect_process().memory_closed);
+    platform::protect_process();
     EXPECT_EQ(AccessList().forbidden_grants(), "");
 }
 

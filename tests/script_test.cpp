@@ -1,5 +1,5 @@
 #include "app/script.h"
-#include "app/session.h"
+#include "app/secret_budget.h"
 #include "composer/batched_composer.h"
 #include "drawing_composer.h"
 #include "failure/failure.h"
@@ -31,7 +31,7 @@ struct Script {
         : sink(room), owned(sink, capacity)
     {
     }
-    ExitStatus run(const arguments::Request& request) { return app::answer_request(request, out, errors, composer); }
+    ExitStatus run(const arguments::Request& request) { return app::run_script_route(request, out, errors, composer); }
 
     StringSink sink;
     testing_support::OwnedBuffer owned;
@@ -149,7 +149,7 @@ TEST(Script, FailuresEndWithTheirStatusAndWriteNothingMore)
         FailingOnSecondRead bytes;
         randomness::PooledRandom random(bytes);
         composer::BatchedComposer composer(random, out);
-        EXPECT_EQ(app::answer_request(Passwords{Mode::mixed, 16, 100}, out, errors, composer),
+        EXPECT_EQ(app::run_script_route(Passwords{Mode::mixed, 16, 100}, out, errors, composer),
                   ExitStatus::random_source);
         EXPECT_EQ(errors.str(), "quorvane: the source failed\n");
         EXPECT_EQ(sink.written, "");

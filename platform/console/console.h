@@ -2,6 +2,7 @@
 
 #include "menu/console.h"
 #include "menu/console_texts.h"
+#include "platform/streams/terminal_locale.h"
 
 #include <istream>
 #include <memory>
@@ -9,8 +10,9 @@
 
 namespace platform {
 
-// The platform's console over the program's standard streams.
-std::unique_ptr<menu::Console> make_system_console(std::istream& in, std::ostream& out,
+// The platform's console over the program's standard streams, reading keys
+// as the locale taken says characters are made.
+std::unique_ptr<menu::Console> make_system_console(const TerminalLocale& locale, std::istream& in, std::ostream& out,
                                                    const menu::ConsoleTexts& texts);
 
 } // namespace platform

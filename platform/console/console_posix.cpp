@@ -1,6 +1,7 @@
 #include "platform/console/console.h"
 #include "platform/console/key_grammar_posix.h"
 #include "platform/console/terminal_signals_posix.h"
+#include "platform/process/out_of_memory.h"
 
 #include <cerrno>
 #include <cstdlib>
@@ -100,7 +101,10 @@ public:
           m_title("\x1b]0;" + std::string(menu::k_program_name) + '\a'),
           m_characters(TerminalCharacters::of_current_locale())
     {
-        if (m_interactive) terminal_signals::guard_session(m_title.c_str());
+        if (m_interactive) {
+            terminal_signals::guard_session(m_title.c_str());
+            install_terminal_restore(terminal_signals::put_terminal_back);
+        }
     }
 
     // The program ends: the terminal's own title comes back, after all
@@ -121,7 +125,7 @@ public:
             // Marked saved only once the save is out: a signal before that
             // must not take back a title never saved.
             m_out << terminal_signals::k_save_title << std::flush;
-            if (m_out.good()) terminal_signals::title_saved();
+            if (m_out.good()) terminal_signals::mark_title_saved();
         }
         m_out << m_title;
     }
@@ -159,7 +163,8 @@ private:
 
 } // namespace
 
-std::unique_ptr<menu::Console> make_system_console(std::istream& in, std::ostream& out, const menu::ConsoleTexts& texts)
+std::unique_ptr<menu::Console> make_system_console(const TerminalLocale&, std::istream& in, std::ostream& out,
+                                                   const menu::ConsoleTexts& texts)
 {
     const bool interactive = isatty(STDIN_FILENO) && isatty(STDOUT_FILENO);
     return std::make_unique<PosixConsole>(in, out, texts.pause_prompt, interactive,

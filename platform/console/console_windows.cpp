@@ -1,6 +1,7 @@
 #include "platform/console/console.h"
 
 #include <cstdlib>
+#include <string>
 
 namespace platform {
 
@@ -11,13 +12,16 @@ namespace {
 // first, since the interpreter writes to the same console.
 class WindowsConsole final : public menu::Console {
 public:
-    explicit WindowsConsole(std::ostream& out) : m_out(out) {}
+    explicit WindowsConsole(std::ostream& out)
+        : m_out(out), m_title_command("title " + std::string(menu::k_program_name))
+    {
+    }
 
-    void set_title() override { run(menu::k_title_command); }
-    void clear_screen() override { run(menu::k_clear_command); }
+    void set_title() override { run(m_title_command.c_str()); }
+    void clear_screen() override { run("cls"); }
     // The interpreter writes its own prompt and waits for a key; with piped
     // input it may read that key from the pipe.
-    void pause() override { run(menu::k_pause_command); }
+    void pause() override { run("pause"); }
 
 private:
     void run(const char* command)
@@ -27,11 +31,14 @@ private:
     }
 
     std::ostream& m_out;
+    // Made once, with the console: a pass builds no strings.
+    const std::string m_title_command;
 };
 
 } // namespace
 
-std::unique_ptr<menu::Console> make_system_console(std::istream&, std::ostream& out, const menu::ConsoleTexts&)
+std::unique_ptr<menu::Console> make_system_console(const TerminalLocale&, std::istream&, std::ostream& out,
+                                                   const menu::ConsoleTexts&)
 {
     return std::make_unique<WindowsConsole>(out);
 }

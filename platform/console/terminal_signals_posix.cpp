@@ -242,7 +242,7 @@ void guard_session(const char* title)
     if (!ignored_at_start(SIGCONT)) install(SIGCONT, continued);
 }
 
-void title_saved()
+void mark_title_saved()
 {
     HandlersHeldOff held;
     g_title_taken_by_stop = 0;

@@ -32,12 +32,13 @@ inline constexpr char k_restore_title[] = "\x1b[23;0t";
 void guard_session(const char* title);
 
 // Puts back what the session changed on the terminal, from anywhere, a
-// signal handler included: the mode, if a pause holds it, and the title,
-// if it was saved; the title at most once.
+// signal handler and the end for lack of memory included: the mode, if a
+// pause holds it, and the title, if it was saved; the title at most once.
 void put_terminal_back();
 
-// The save of the title was written out: from now on it is put back.
-void title_saved();
+// Records that the save of the title was written out: from now on the
+// title is put back.
+void mark_title_saved();
 
 // Whether a saved title is to be put back.
 bool title_to_restore();

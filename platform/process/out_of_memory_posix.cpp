@@ -1,17 +1,16 @@
 #include "platform/process/out_of_memory.h"
 
 #include "failure/failure.h"
-#include "platform/console/terminal_signals_posix.h"
+#include "platform/process/exit_for_lack_of_memory.h"
 
-#include <new>
+#include <cstddef>
 #include <sys/mman.h>
 #include <unistd.h>
 
 namespace platform {
 
-void end_for_lack_of_memory()
+void exit_for_lack_of_memory()
 {
-    terminal_signals::put_terminal_back();
     static constexpr char message[] = "quorvane: out of memory\n";
     [[maybe_unused]] const ssize_t ignored = write(STDERR_FILENO, message, sizeof message - 1);
     _exit(failure::exit_code(failure::ExitStatus::out_of_memory));
@@ -25,11 +24,6 @@ bool memory_is_short()
     if (pages == MAP_FAILED) return true;
     munmap(pages, probe);
     return false;
-}
-
-void end_for_lack_of_memory_on_failed_allocation()
-{
-    std::set_new_handler(end_for_lack_of_memory);
 }
 
 } // namespace platform

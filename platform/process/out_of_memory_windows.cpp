@@ -1,13 +1,12 @@
 #include "platform/process/out_of_memory.h"
 
 #include "failure/failure.h"
+#include "platform/process/exit_for_lack_of_memory.h"
 #include <windows.h>
-
-#include <new>
 
 namespace platform {
 
-void end_for_lack_of_memory()
+void exit_for_lack_of_memory()
 {
     static constexpr char message[] = "quorvane: out of memory\r\n";
     DWORD written = 0;
@@ -21,11 +20,6 @@ bool memory_is_short()
     if (pages == nullptr) return true;
     VirtualFree(pages, 0, MEM_RELEASE);
     return false;
-}
-
-void end_for_lack_of_memory_on_failed_allocation()
-{
-    std::set_new_handler(end_for_lack_of_memory);
 }
 
 } // namespace platform

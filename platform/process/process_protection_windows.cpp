@@ -19,12 +19,10 @@ LONG WINAPI end_without_report(EXCEPTION_POINTERS* exception)
 
 } // namespace
 
-ProcessProtection protect_process()
+void protect_process()
 {
-    ProcessProtection protection;
     SetErrorMode(SEM_FAILCRITICALERRORS | SEM_NOGPFAULTERRORBOX | SEM_NOOPENFILEERRORBOX);
     SetUnhandledExceptionFilter(end_without_report);
-    protection.no_dumps = true;
 
     // The process object's access list, as password managers set theirs: its
     // owner may wait for it, ask its state and end it, nothing more; above
@@ -35,13 +33,12 @@ ProcessProtection protect_process()
         BOOL present = FALSE, defaulted = FALSE;
         PACL access = nullptr;
         if (GetSecurityDescriptorDacl(descriptor, &present, &access, &defaulted) && present) {
-            protection.memory_closed = SetSecurityInfo(GetCurrentProcess(), SE_KERNEL_OBJECT,
-                                                       DACL_SECURITY_INFORMATION | PROTECTED_DACL_SECURITY_INFORMATION,
-                                                       nullptr, nullptr, access, nullptr) == ERROR_SUCCESS;
+            SetSecurityInfo(GetCurrentProcess(), SE_KERNEL_OBJECT,
+                            DACL_SECURITY_INFORMATION | PROTECTED_DACL_SECURITY_INFORMATION, nullptr, nullptr, access,
+                            nullptr);
         }
         LocalFree(descriptor);
     }
-    return protection;
 }
 
 } // namespace platform

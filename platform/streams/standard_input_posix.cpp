@@ -1,6 +1,7 @@
 #include "platform/streams/standard_input.h"
 
 #include "failure/failure.h"
+#include "platform/streams/descriptor_wait_posix.h"
 
 #include <cerrno>
 #include <poll.h>
@@ -24,16 +25,9 @@ protected:
                 return traits_type::to_int_type(m_buffer[0]);
             }
             if (got == 0) return traits_type::eof();
-            if (errno == EINTR) continue;
-            // POSIX lets EWOULDBLOCK differ from EAGAIN; on Linux it does not.
-            if (errno == EAGAIN || (EWOULDBLOCK != EAGAIN && errno == EWOULDBLOCK)) {
-                // Left non-blocking by an earlier program: wait for input
-                // rather than take its absence for the end. The flag
-                // belongs to the caller's descriptor and stays. A wait
-                // that fails is a failed read, never a loop that spins.
-                pollfd input{m_fd, POLLIN, 0};
-                if (poll(&input, 1, -1) >= 0 || errno == EINTR) continue;
-            }
+            // Left non-blocking by an earlier program: wait for input
+            // rather than take its absence for the end.
+            if (errno == EINTR || waited_until_ready(m_fd, POLLIN)) continue;
             throw failure::ReadError(std::error_code(errno, std::system_category()));
         }
     }

@@ -5,7 +5,6 @@
 #include <langinfo.h>
 
 #include <cctype>
-#include <clocale>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -60,10 +59,10 @@ bool is_gbk_family(const std::string& codeset)
 // A UTF-8 terminal takes the program's texts as converted ahead of time, so
 // that the most common terminal spares every start the loading of iconv's
 // GBK module.
-menu::ConsoleTexts texts_for_terminal(const menu::ConsoleTexts& gbk)
+menu::ConsoleTexts texts_for_terminal(const TerminalLocale& locale, const menu::ConsoleTexts& gbk)
 {
     const char* name = locale_name();
-    if (name != nullptr && !is_c_locale(name) && is_c_locale(std::setlocale(LC_CTYPE, nullptr))) {
+    if (name != nullptr && !is_c_locale(name) && !locale.taken()) {
         // The locale named could not be had: it is not installed, or there
         // was no room to map it (glibc maps the whole locale archive). The
         // name still says what the terminal shows, and the texts in UTF-8

@@ -5,7 +5,7 @@
 
 namespace platform {
 
-menu::ConsoleTexts texts_for_terminal(const menu::ConsoleTexts& gbk)
+menu::ConsoleTexts texts_for_terminal(const TerminalLocale&, const menu::ConsoleTexts& gbk)
 {
     if (!standard_output_wants_utf16()) return gbk;
     return gbk.converted(gbk_to_utf8).value_or(gbk);

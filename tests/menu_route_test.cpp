@@ -1,4 +1,5 @@
-#include "app/session.h"
+#include "app/menu_route.h"
+#include "app/secret_budget.h"
 #include "drawing_composer.h"
 #include "output/block_output_stream.h"
 #include "randomness/pooled_random.h"
@@ -19,13 +20,13 @@ const menu::ConsoleTexts k_texts{"B", "H", "N", "M?", "L?", "P:", "any key"};
 const std::vector<std::uint64_t> k_words = {0x0123456789abcdefULL, 0xfedcba9876543210ULL, 0x8000000000000001ULL,
                                             0x5555555555555555ULL, 0x0f0f0f0f0f0f0f0fULL};
 
-// The program's own wiring over recording pieces.
-struct WiredSession {
-    explicit WiredSession(std::size_t capacity) : owned(sink, capacity), console(out) {}
+// The menu route's own wiring over recording pieces.
+struct WiredMenuRoute {
+    explicit WiredMenuRoute(std::size_t capacity) : owned(sink, capacity), console(out) {}
     failure::ExitStatus run(const std::string& input)
     {
         std::istringstream in(input);
-        return app::run_session(in, out, errors, console, random, k_texts);
+        return app::run_menu_route(in, out, errors, console, random, k_texts);
     }
 
     StringSink sink;
@@ -70,31 +71,31 @@ std::vector<std::string> drawn_each(const std::vector<std::pair<composer::Mode, 
 
 // The program composes in batches committed to the output buffer, not a
 // character at a time, and writes what the reference route writes.
-TEST(Session, TheProgramsWiringComposesInBatches)
+TEST(MenuRoute, TheProgramsWiringComposesInBatches)
 {
-    WiredSession session(256);
-    EXPECT_EQ(session.run("1\n1000\n2\n1000\n3\n1000\n4\n"), failure::ExitStatus::success);
-    const std::vector<std::string> found = passwords_in(session.sink.written);
+    WiredMenuRoute route(256);
+    EXPECT_EQ(route.run("1\n1000\n2\n1000\n3\n1000\n4\n"), failure::ExitStatus::success);
+    const std::vector<std::string> found = passwords_in(route.sink.written);
     EXPECT_EQ(
         found,
         drawn_each({{composer::Mode::digits, 1000}, {composer::Mode::letters, 1000}, {composer::Mode::mixed, 1000}}));
     // Runs are cut by the buffer's 256 bytes and by the queues; one
     // character at a time would commit nothing.
-    EXPECT_GE(session.out.buffer().runs_committed(), 3 * 1000 / 256);
-    EXPECT_LT(session.out.buffer().runs_committed(), 3 * 1000 / 8);
-    EXPECT_EQ(session.errors.str(), "");
+    EXPECT_GE(route.out.buffer().runs_committed(), 3 * 1000 / 256);
+    EXPECT_LT(route.out.buffer().runs_committed(), 3 * 1000 / 8);
+    EXPECT_EQ(route.errors.str(), "");
 }
 
 // The lifecycle, from the menu loop down to the byte stream: a fresh
 // stream for each password, ended once it is complete; nothing is fetched
 // for an empty password or a choice that leaves.
-TEST(Session, EachPassStartsAndEndsTheByteStream)
+TEST(MenuRoute, EachPassStartsAndEndsTheByteStream)
 {
-    WiredSession session(4096);
-    EXPECT_EQ(session.run("1\n5\n3\n0\n2\n-4\n3\n7\n4\n"), failure::ExitStatus::success);
-    EXPECT_EQ(session.bytes.calls,
+    WiredMenuRoute route(4096);
+    EXPECT_EQ(route.run("1\n5\n3\n0\n2\n-4\n3\n7\n4\n"), failure::ExitStatus::success);
+    EXPECT_EQ(route.bytes.calls,
               (std::vector<std::string>{"end", "start", "read 64", "end", "end", "start", "read 64", "end"}));
-    EXPECT_EQ(session.sink.written.substr(0, 14), "<title><clear>");
+    EXPECT_EQ(route.sink.written.substr(0, 14), "<title><clear>");
 }
 
 // Fails at the third read of random bytes: a refill in the middle of a
@@ -113,9 +114,9 @@ private:
 };
 
 // The part of a password drawn before a failure is dropped by the wiring
-// itself: a flush after the session, as a terminal's console makes when it
+// itself: a flush after the route, as a terminal's console makes when it
 // is destroyed, writes nothing of it.
-TEST(Session, AFailedPasswordStaysUnwrittenAfterTheSession)
+TEST(MenuRoute, AFailedPasswordStaysUnwrittenAfterTheRoute)
 {
     StringSink sink;
     testing_support::OwnedStream owned_out(sink, 4096);
@@ -125,7 +126,7 @@ TEST(Session, AFailedPasswordStaysUnwrittenAfterTheSession)
     FailingAtThirdRead bytes;
     randomness::PooledRandom random(bytes);
     std::istringstream in("1\n3000\n4\n");
-    EXPECT_EQ(app::run_session(in, out, errors, console, random, k_texts), failure::ExitStatus::random_source);
+    EXPECT_EQ(app::run_menu_route(in, out, errors, console, random, k_texts), failure::ExitStatus::random_source);
     out.flush();
     EXPECT_EQ(sink.written, "<title><clear>B\nH\nN\n\nM?L?P:");
     EXPECT_EQ(errors.str(), "quorvane: gone\n");

@@ -1,0 +1,47 @@
+#include "app/menu_route.h"
+
+#include "app/secret_budget.h"
+#include "composer/batched_composer.h"
+#include "menu/menu_loop.h"
+#include "platform/console/console.h"
+#include "platform/streams/standard_input.h"
+#include "platform/streams/standard_output.h"
+#include "platform/streams/terminal_locale.h"
+#include "platform/streams/text_encoding.h"
+
+#include <iostream>
+
+namespace app {
+
+failure::ExitStatus run_menu_route(randomness::ByteStream& random_bytes, secure::SecretMemory& secrets)
+{
+    std::ios::sync_with_stdio(false);
+    // First: the texts and the console both go by it. A locale that cannot
+    // be had leaves the C locale; the texts then go by the locale's name
+    // (platform::texts_for_terminal).
+    const platform::TerminalLocale locale = platform::take_terminal_locale();
+
+    char* const storage = take_output_storage(secrets);
+
+    const menu::ConsoleTexts texts = platform::texts_for_terminal(locale, menu::gbk_texts());
+    const auto sink = platform::make_standard_output_sink(secrets);
+    output::BlockOutputStream out(*sink, storage, output::k_standard_capacity);
+    std::istream in(&platform::standard_input_buffer());
+    const auto console = platform::make_system_console(locale, in, out, texts);
+    auto& random = secrets.make<randomness::PooledRandom>(random_bytes);
+    return run_menu_route(in, out, std::cerr, *console, random, texts);
+}
+
+failure::ExitStatus run_menu_route(std::istream& in, output::BlockOutputStream& out, std::ostream& errors,
+                                   menu::Console& console, randomness::PooledRandom& random,
+                                   const menu::ConsoleTexts& texts)
+{
+    composer::BatchedComposer composer(random, out.buffer());
+    const failure::ExitStatus status = menu::run_pass_loop(in, out, errors, console, composer, texts);
+    // After a failure, nothing of a password cut short goes out, not even
+    // with the console's last flush.
+    if (status != failure::ExitStatus::success) out.buffer().drop_unwritten();
+    return status;
+}
+
+} // namespace app
