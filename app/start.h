@@ -10,7 +10,9 @@ namespace app {
 // What a build may put between the system's random bytes and the program:
 // the test build's stream that fails on request. It is made in the secret
 // memory, in `room` bytes of its own, so that it outlives what is made
-// there after it.
+// there after it. Kept for that build alone because nothing outside the
+// process can fail a refill, which never reaches the kernel, or make a
+// mistake of the program's own, which has no system call to fail.
 struct ByteStreamLayer {
     std::size_t room;
     randomness::ByteStream& (*make)(randomness::ByteStream& system, secure::SecretMemory& secrets);
