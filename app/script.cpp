@@ -63,7 +63,7 @@ void write_text(std::string_view text, output::BlockOutputBuffer& out)
 } // namespace
 
 failure::ExitStatus run_script_route(const arguments::Request& request, output::BlockOutputBuffer& out,
-                                   std::ostream& errors, composer::Composer& composer)
+                                     std::ostream& errors, composer::Composer& composer)
 {
     if (const auto* mistake = std::get_if<arguments::UsageError>(&request)) {
         errors << "quorvane: " << mistake->problem << '\n' << arguments::k_try_help << std::endl;
