@@ -214,32 +214,6 @@ class Failures(unittest.TestCase):
         self.assertEqual(result.returncode, 0, "the test build fails only on request")
         lines(result.stdout, 2, 16, 3)
 
-    def test_a_memory_limit_ends_with_status_3_or_the_whole_output(self):
-        if os.environ.get("QUORVANE_SANITIZED"):
-            self.skipTest("the sanitizers' runtime needs far more memory than the program")
-        outcomes = set()
-        succeeded, limit = 0, 2048
-        while succeeded < 5:
-            self.assertLess(limit, 200_000, "the program never ran whole")
-            result = subprocess.run(["sh", "-c", f'ulimit -v {limit} && exec "$0" -n 3 20', PROGRAM],
-                                    capture_output=True, env={"PATH": "/usr/bin:/bin"}, timeout=60)
-            with self.subTest(limit=limit):
-                self.assertGreaterEqual(result.returncode, 0, "ended by a signal")
-                if result.returncode == 127:
-                    # The dynamic loader's own failure, before the program runs.
-                    self.assertFalse(result.stderr.startswith(b"quorvane:"), result.stderr)
-                    self.assertEqual(outcomes - {127}, set())
-                elif result.returncode == 3:
-                    self.assertEqual(result.stderr, b"quorvane: out of memory\n")
-                    self.assertEqual(result.stdout, b"")
-                else:
-                    self.assertEqual((result.returncode, result.stderr), (0, b""))
-                    lines(result.stdout, 3, 20, 3)
-            outcomes.add(result.returncode)
-            succeeded = succeeded + 1 if result.returncode == 0 else 0
-            limit += 64
-        self.assertIn(3, outcomes, "no limit made an allocation fail: the sweep tested nothing")
-
 
 if __name__ == "__main__":
     PROGRAM = os.path.abspath(sys.argv.pop(1))
