@@ -359,6 +359,40 @@ class LocalesThatCannotBeHad(unittest.TestCase):
                 self.assertEqual([len(p) for p in found], [5])
                 self.assertEqual(rest, menu_screen(texts(encoding)))
 
+    def test_a_locale_named_without_its_codeset_ends_for_lack_of_memory_rather_than_guess(self):
+        # en_US in UTF-8, once under a name that says so and once under one
+        # that does not: where there is no room to map it, the first goes by
+        # its name, the second cannot, and must not write GBK to a terminal
+        # that shows UTF-8.
+        if os.environ.get("QUORVANE_SANITIZED"):
+            self.skipTest("the sanitizers' runtime needs far more memory than the program")
+        folder = tempfile.mkdtemp()
+        self.addCleanup(shutil.rmtree, folder)
+        made = subprocess.run(["localedef", "--no-warnings=ascii", "-i", "en_US", "-f", "UTF-8",
+                               os.path.join(folder, "en_US.UTF-8")], capture_output=True)
+        if not os.path.isdir(os.path.join(folder, "en_US.UTF-8")):
+            self.skipTest(f"localedef cannot make en_US.UTF-8 here: {made.stderr[-200:]!r}")
+        os.symlink("en_US.UTF-8", os.path.join(folder, "en_US"))
+        utf8 = texts("utf-8")
+        head = menu_screen(utf8) + utf8["length"] + utf8["caption"]
+
+        def lacked_memory(test, result):
+            test.assertEqual(result.stdout[:len(head)], head[:len(result.stdout)])
+
+        def ran_whole(test, result):
+            found, rest = passwords(result.stdout, utf8)
+            test.assertEqual([len(p) for p in found], [8])
+            test.assertEqual(rest, menu_screen(utf8))
+
+        statuses = memory_limits.sweep(self, PROGRAM, [
+            memory_limits.Route(name, [], b"1\n8\n4\n", {"LC_ALL": name, "LOCPATH": folder}, lacked_memory,
+                                ran_whole)
+            for name in ("en_US.UTF-8", "en_US")])
+        # Limits where the locale could not be mapped: the name saved the
+        # one, and only the name.
+        window = [limit for limit, status in statuses.items() if status == {"en_US.UTF-8": 0, "en_US": 3}]
+        self.assertTrue(window, "setlocale never failed for want of room where the program ran")
+
     def test_a_locale_archive_under_every_memory_limit_gets_utf8_texts(self):
         if os.environ.get("QUORVANE_SANITIZED"):
             self.skipTest("the sanitizers' runtime needs far more memory than the program")

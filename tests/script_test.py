@@ -50,22 +50,23 @@ def lines(output, count, length, mode):
 class CommandLine(unittest.TestCase):
     def test_bad_arguments_through_the_program(self):
         cases = [
-            (["-x", "16"], b"quorvane: unknown option '-x'\n"),
-            (["--"], b"quorvane: missing LENGTH\n"),
-            (["-d", "-l", "8"], b"quorvane: options '-d' and '-l' choose different modes\n"),
-            (["-5"], b"quorvane: unknown option '-5'\n"),
-            (["--", "-5"], b"quorvane: invalid LENGTH '-5': decimal digits only\n"),
-            (["2147483648"], b"quorvane: LENGTH '2147483648' is out of range: at most 2147483647\n"),
-            (["8", "9"], b"quorvane: extra operand '9'\n"),
-            (["8", "--count"], b"quorvane: option '--count' needs a value\n"),
-            ([""], b"quorvane: invalid LENGTH '': decimal digits only\n"),
+            (["-x", "16"], "unknown option '-x'"),
+            (["--"], "missing LENGTH"),
+            (["-d", "-l", "8"], "options '-d' and '-l' choose different modes"),
+            (["-5"], "unknown option '-5'"),
+            (["--", "-5"], "invalid LENGTH '-5': decimal digits only"),
+            (["2147483648"], "LENGTH '2147483648' is out of range: at most 2147483647"),
+            (["8", "9"], "extra operand '9'"),
+            (["8", "--count"], "option '--count' needs a value"),
+            ([""], "invalid LENGTH '': decimal digits only"),
         ]
-        for arguments, message in cases:
+        # Each problem on a line of its own, then the line pointing to --help.
+        for arguments, problem in cases:
             with self.subTest(arguments):
                 result = run(arguments)
                 self.assertEqual(result.returncode, 64)
                 self.assertEqual(result.stdout, b"")
-                self.assertEqual(result.stderr, message + TRY)
+                self.assertEqual(result.stderr, b"quorvane: " + problem.encode() + b"\n" + TRY)
 
     def test_options_after_the_length_whatever_posixly_correct_says(self):
         for env in ({}, {"POSIXLY_CORRECT": "1"}):
