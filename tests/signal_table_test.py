@@ -36,9 +36,10 @@ DISPOSITIONS = ("default", "ignored")
 KEYS = {"INT": b"\x03", "QUIT": b"\x1c", "TSTP": b"\x1a"}
 ENDINGS = ("INT", "TERM", "HUP", "QUIT")
 ACTIONS = ENDINGS + ("TSTP then fg", "TSTP then kill")
-# Every other signal whose default action ends a process, the fault signals
-# sent from outside among them (the sanitizers report those themselves):
-# in every state with the default disposition, and ignored in the pause.
+# Every other signal whose default action ends a process, of the real-time
+# ones two, and the fault signals sent from outside (the sanitizers report
+# those themselves): in every state with the default disposition, and
+# ignored in the pause.
 OTHER_ENDINGS = ("USR1", "USR2", "ALRM", "PIPE", "STKFLT", "PWR", "XCPU", "XFSZ", "VTALRM", "PROF", "IO",
                  "RTMIN+3", "RTMAX")
 if not os.environ.get("QUORVANE_SANITIZED"):
