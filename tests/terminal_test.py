@@ -279,9 +279,12 @@ class KeysWholeOrInPieces(unittest.TestCase):
     def test_a_key_ends_one_pause_and_leaves_the_answer(self):
         for locale, keys in self.KEYS.items():
             with self.subTest(locale=locale):
-                if not os.path.isdir(os.path.join(self.locales, locale)) and locale != "C.UTF-8":
-                    self.skipTest(f"localedef cannot make {locale} here")
-                t = Terminal(env={"LC_ALL": locale, "LOCPATH": self.locales})
+                env = {"LC_ALL": locale}
+                if locale != "C.UTF-8":
+                    if not os.path.isdir(os.path.join(self.locales, locale)):
+                        self.skipTest(f"localedef cannot make {locale} here")
+                    env["LOCPATH"] = self.locales
+                t = Terminal(env=env)
                 try:
                     t.expect(MENU_END)
                     t.send(b"1\n3\n")
