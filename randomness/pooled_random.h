@@ -2,6 +2,7 @@
 
 #include "randomness/batched_draw.h"
 #include "randomness/byte_stream.h"
+#include "secure/wipe.h"
 
 #include <algorithm>
 #include <array>
@@ -183,12 +184,14 @@ void PooledRandom::fill_queue()
     q.begin = q.end = 0;
     const unsigned words = q.next_words;
     q.next_words = std::min(q.next_words * 2, k_queue_words);
+    // The words being expanded are the pool's random bytes: on the stack
+    // only while this runs, and wiped before it returns.
+    [[maybe_unused]] Word states[k_words_side_by_side];
     for (unsigned group = 0; group < words; group += k_words_side_by_side) {
         if constexpr (Below == 2) {
             for (unsigned w = 0; w < k_words_side_by_side; ++w) q.words[q.end / 64 + w] = next_word<Word>();
         } else {
             using Batch = BatchedDraw<Word, Below>;
-            Word states[k_words_side_by_side];
             for (Word& state : states) {
                 do {
                     state = next_word<Word>();
@@ -208,6 +211,7 @@ void PooledRandom::fill_queue()
         }
         q.end += k_words_side_by_side * k_per_word<Below>;
     }
+    if constexpr (Below != 2) secure::wipe(states, sizeof states);
 }
 
 } // namespace randomness
