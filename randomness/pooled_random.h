@@ -185,8 +185,9 @@ void PooledRandom::fill_queue()
     const unsigned words = q.next_words;
     q.next_words = std::min(q.next_words * 2, k_queue_words);
     // The words being expanded are the pool's random bytes: on the stack
-    // only while this runs, and wiped before it returns.
-    [[maybe_unused]] Word states[k_words_side_by_side];
+    // only while this runs, and wiped however it ends, a failed refill too.
+    Word states[k_words_side_by_side];
+    const secure::WipeOnLeaving wipe_states(states, sizeof states);
     for (unsigned group = 0; group < words; group += k_words_side_by_side) {
         if constexpr (Below == 2) {
             for (unsigned w = 0; w < k_words_side_by_side; ++w) q.words[q.end / 64 + w] = next_word<Word>();
@@ -211,7 +212,6 @@ void PooledRandom::fill_queue()
         }
         q.end += k_words_side_by_side * k_per_word<Below>;
     }
-    if constexpr (Below != 2) secure::wipe(states, sizeof states);
 }
 
 } // namespace randomness

@@ -4,6 +4,7 @@
 #include "composer/batched_composer.h"
 #include "failure/failure.h"
 #include "randomness/pooled_random.h"
+#include "request_equality.h"
 #include "test_doubles.h"
 
 #include <gtest/gtest.h>

@@ -1,0 +1,27 @@
+#pragma once
+
+#include "arguments/command_line.h"
+
+// What the command line asked for, compared as the tests compare it: the
+// program itself never compares two requests. In the requests' namespace,
+// so that std::variant's comparison finds them.
+namespace arguments {
+
+inline bool operator==(const Passwords& a, const Passwords& b)
+{
+    return a.mode == b.mode && a.length == b.length && a.count == b.count;
+}
+inline bool operator==(const Help&, const Help&)
+{
+    return true;
+}
+inline bool operator==(const Version&, const Version&)
+{
+    return true;
+}
+inline bool operator==(const UsageError& a, const UsageError& b)
+{
+    return a.problem == b.problem;
+}
+
+} // namespace arguments
