@@ -145,9 +145,14 @@ class ConsoleSessions(unittest.TestCase):
         self.console.expect(re.escape(TEXTS["caption"]))
         # Exactly `length` characters of the alphabet with only line ends
         # among them, then the password's own line end and the interpreter's
-        # prompt: a character too many or too few breaks the match.
+        # prompt: a character too many or too few breaks the match. The
+        # caption goes out on its own before the password is drawn, and
+        # Wine's console draws the line again from its start (CR, then the
+        # caption) when the password continues it.
         alphabet = "[" + re.escape(ALPHABETS[mode]) + "]"
-        match = self.console.expect(r"((?:\n*" + alphabet + "){" + str(length) + r"})\n+\S", right_after=True)
+        caption_again = "(?:" + re.escape(TEXTS["caption"]) + ")*"
+        match = self.console.expect(caption_again + r"((?:\n*" + alphabet + "){" + str(length) + r"})\n+\S",
+                                    right_after=True)
         return match.group(1).replace("\n", "")
 
     def test_texts_password_pause_and_exit(self):
