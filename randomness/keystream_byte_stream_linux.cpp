@@ -5,9 +5,49 @@
 
 #include <sodium.h>
 
+#include <cstdint>
 #include <cstring>
+#include <optional>
 
 namespace randomness {
+
+namespace {
+
+// libsodium's own random draws (the canary it makes at set-up) go through
+// the key's kernel read too, so that a failing source ends the program with
+// its own status and message rather than an abort inside libsodium. The
+// draw is called from C, inside libsodium, so it may neither throw nor
+// exit: it keeps the failure for start_pass to report once sodium_init has
+// returned.
+KernelRead g_draw_read = nullptr;
+std::optional<failure::RandomSourceError> g_draw_failure;
+
+void draw_through_the_kernel(void* const out, const std::size_t size)
+{
+    try {
+        g_draw_read(static_cast<unsigned char*>(out), size);
+    } catch (const failure::RandomSourceError& error) {
+        std::memset(out, 0, size);
+        if (!g_draw_failure) g_draw_failure = error;
+    }
+}
+
+std::uint32_t random_word()
+{
+    std::uint32_t word = 0;
+    draw_through_the_kernel(&word, sizeof word);
+    return word;
+}
+
+const char* implementation_name()
+{
+    return "quorvane";
+}
+
+randombytes_implementation g_draws = {implementation_name, random_word, nullptr, nullptr, draw_through_the_kernel,
+                                      nullptr};
+
+} // namespace
 
 KeystreamByteStream::~KeystreamByteStream()
 {
@@ -17,12 +57,21 @@ KeystreamByteStream::~KeystreamByteStream()
 void KeystreamByteStream::start_pass()
 {
     end_pass();
+    // The key in a call of its own, straight into this object.
     m_read_kernel(m_key, sizeof m_key);
-    // Only once the kernel has delivered: sodium_init probes the kernel's
-    // source itself and aborts where it finds none, whereas a failed read
-    // above has already stopped the program with its own message. It picks
-    // the fastest ChaCha20 this processor runs; later calls return at once.
-    if (sodium_init() < 0) {
+    // Before sodium_init's first run, which draws with whatever
+    // implementation is set; it picks the fastest ChaCha20 this processor
+    // runs, and later calls return at once.
+    g_draw_read = m_read_kernel;
+    randombytes_set_implementation(&g_draws);
+    const int set_up = sodium_init();
+    if (g_draw_failure) {
+        const failure::RandomSourceError failed = *g_draw_failure;
+        g_draw_failure.reset();
+        end_pass();
+        throw failed;
+    }
+    if (set_up < 0) {
         end_pass();
         throw failure::RandomSourceError("cannot set up libsodium");
     }
