@@ -44,6 +44,17 @@ const char* implementation_name()
     return "quorvane";
 }
 
+// libsodium's ChaCha20 leaves its working state, the key's words among it,
+// in the stack below its caller's frame (its vectorised forms reserve
+// about 1.5 KiB and touch more). Called right after it, from the same
+// frame, this function's array lies where that state did, and its wipe
+// overwrites it: the pages are already touched, so it costs no fault.
+[[gnu::noinline]] void wipe_the_stack_below()
+{
+    unsigned char below[4096];
+    secure::wipe(below, sizeof below);
+}
+
 randombytes_implementation g_draws = {implementation_name, random_word, nullptr, nullptr, draw_through_the_kernel,
                                       nullptr};
 
@@ -92,9 +103,9 @@ void KeystreamByteStream::read(unsigned char* out, std::size_t size)
     // counter never wraps. The keystream is the cipher applied to zeros.
     static constexpr unsigned char nonce[crypto_stream_chacha20_NONCEBYTES] = {};
     std::memset(out, 0, size);
-    if (crypto_stream_chacha20_xor_ic(out, out, size, nonce, m_block, m_key) != 0) {
-        throw failure::RandomSourceError("the ChaCha20 keystream failed");
-    }
+    const int failed = crypto_stream_chacha20_xor_ic(out, out, size, nonce, m_block, m_key);
+    wipe_the_stack_below();
+    if (failed != 0) throw failure::RandomSourceError("the ChaCha20 keystream failed");
     m_block += (size + 63) / 64;
 }
 

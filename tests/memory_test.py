@@ -105,6 +105,36 @@ def block_starts_found(regions, blocks):
     return found
 
 
+def key_pieces_found(regions, key):
+    """Where pieces of the key lie: any 8 of its bytes in a row, anywhere;
+    and, in memory the program writes, one of its 4-byte words twice in a
+    row (a vector register's broadcast, as a cipher's working state leaves
+    it) or two of its distinct words in one mapping. One word alone is
+    chance, and is not counted."""
+    found = []
+    windows = {key[i:i + 8] for i in range(len(key) - 7)}
+    words = {key[i:i + 4] for i in range(0, len(key), 4)}
+    for start, data, written in regions:
+        for window in windows:
+            at = data.find(window)
+            while at >= 0:
+                found.append(start + at)
+                at = data.find(window, at + 1)
+        if not written:
+            continue
+        seen = {}
+        for word in words:
+            at = data.find(word)
+            if at >= 0:
+                seen[word] = start + at
+            at = data.find(word + word)
+            if at >= 0:
+                found.append(start + at)
+        if len(seen) >= 2:
+            found.extend(seen.values())
+    return sorted(set(found))
+
+
 def keys(log):
     """The byte strings the program took from getrandom, in order."""
     with open(log, "rb") as file:
@@ -183,7 +213,7 @@ class SecretsOnlyInTheLockedMapping(unittest.TestCase):
                 # Stopped in the middle of writing its buffer, the program
                 # holds the characters the terminal took last, unless
                 # that write had just begun a new buffer: a few tries.
-                shown = {"password": False, "key": False, "pool": False}
+                shown = {"password": False, "key": False, "key's pieces": False, "pool": False}
                 for _ in range(5):
                     time.sleep(0.1)
                     t.process.send_signal(signal.SIGSTOP)
@@ -192,6 +222,7 @@ class SecretsOnlyInTheLockedMapping(unittest.TestCase):
                     self.assertRegex(password, rb"^[0-9A-Za-z]{32}$")
                     secret, regions, key, blocks = self.scan(t.process.pid)
                     found = {"password": places(regions, password), "key": places(regions, key),
+                             "key's pieces": key_pieces_found(regions, key),
                              "pool": block_starts_found(regions, blocks)}
                     for name, addresses in found.items():
                         self.assertEqual(outside(addresses, secret), [], f"the {name} outside the mapping")
@@ -200,7 +231,7 @@ class SecretsOnlyInTheLockedMapping(unittest.TestCase):
                     if all(shown.values()):
                         break
                 # The positive control: what is looked for is seen.
-                self.assertEqual(shown, {"password": True, "key": True, "pool": True})
+                self.assertEqual(shown, {"password": True, "key": True, "key's pieces": True, "pool": True})
 
     def test_during_the_pause_nothing_of_the_pass_is_anywhere(self):
         for mode in (b"1", b"2", b"3"):
@@ -212,6 +243,7 @@ class SecretsOnlyInTheLockedMapping(unittest.TestCase):
                 secret, regions, key, blocks = self.scan(t.process.pid)
                 for name, addresses in (("password", places(regions, password[-32:])),
                                         ("key", places(regions, key)),
+                                        ("key's pieces", key_pieces_found(regions, key)),
                                         ("pool", block_starts_found(regions, blocks))):
                     self.assertEqual(outside(addresses, secret), [], f"the {name} outside the mapping")
                     self.assertEqual([hex(a) for a in addresses], [],
