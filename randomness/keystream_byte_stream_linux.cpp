@@ -55,8 +55,8 @@ const char* implementation_name()
     secure::wipe(below, sizeof below);
 }
 
-randombytes_implementation g_draws = {implementation_name, random_word, nullptr, nullptr, draw_through_the_kernel,
-                                      nullptr};
+randombytes_implementation g_draws = {implementation_name,     random_word, nullptr, nullptr,
+                                      draw_through_the_kernel, nullptr};
 
 } // namespace
 
