@@ -1,5 +1,6 @@
 #include "randomness/pooled_random.h"
 
+#include "secure/vector_registers.h"
 #include "secure/wipe.h"
 
 #include <algorithm>
@@ -23,6 +24,8 @@ void PooledRandom::end_pass()
     m_next = m_end = 0;
     m_next_fetch = k_first_fetch;
     m_bytes.end_pass();
+    // Last: the wipes above pass through the registers too.
+    secure::clear_vector_registers();
 }
 
 void PooledRandom::start_pass()
