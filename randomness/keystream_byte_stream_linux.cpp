@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <cstring>
 #include <optional>
+#include <string>
 
 namespace randomness {
 
@@ -20,7 +21,7 @@ namespace {
 // exit: it keeps the failure for start_pass to report once sodium_init has
 // returned.
 KernelRead g_draw_read = nullptr;
-std::optional<failure::RandomSourceError> g_draw_failure;
+std::optional<std::string> g_draw_failure;
 
 void draw_through_the_kernel(void* const out, const std::size_t size)
 {
@@ -28,7 +29,7 @@ void draw_through_the_kernel(void* const out, const std::size_t size)
         g_draw_read(static_cast<unsigned char*>(out), size);
     } catch (const failure::RandomSourceError& error) {
         std::memset(out, 0, size);
-        if (!g_draw_failure) g_draw_failure = error;
+        if (!g_draw_failure) g_draw_failure = error.what();
     }
 }
 
@@ -77,10 +78,10 @@ void KeystreamByteStream::start_pass()
     randombytes_set_implementation(&g_draws);
     const int set_up = sodium_init();
     if (g_draw_failure) {
-        const failure::RandomSourceError failed = *g_draw_failure;
+        const std::string message = *g_draw_failure;
         g_draw_failure.reset();
         end_pass();
-        throw failed;
+        throw failure::RandomSourceError(message);
     }
     if (set_up < 0) {
         end_pass();
