@@ -29,7 +29,12 @@ Bytes kernel_key(int read)
 void scripted_kernel(unsigned char* out, std::size_t size)
 {
     if (g_kernel_fails) throw failure::RandomSourceError("scripted failure");
-    ASSERT_EQ(size, 32u);
+    if (size != 32) {
+        // libsodium's own draw at its set-up, once in a process, which goes
+        // through the same read: not a key.
+        std::memset(out, 0x5a, size);
+        return;
+    }
     const Bytes key = kernel_key(g_kernel_reads++);
     std::memcpy(out, key.data(), size);
 }
