@@ -4,7 +4,10 @@
 #include "composer/letter_kernel.h"
 #include "composer/mixed_kernel.h"
 
+#include "failure/failure.h"
+
 #include <algorithm>
+#include <cstring>
 
 namespace composer {
 
@@ -63,6 +66,54 @@ void compose_in_batches(Mode mode, std::size_t count, randomness::PooledRandom& 
         }
         out.commit(next);
         owed -= static_cast<std::size_t>(next - begin);
+    }
+}
+
+namespace {
+
+// `count` characters drawn below the alphabet's size into `next`, as the
+// digits mode writes its own: a queue's worth at a time.
+void draw_from_alphabet(std::string_view alphabet, char* next, std::size_t count, randomness::PooledRandom& random)
+{
+    while (count > 0) {
+        if (random.available_chosen() == 0) random.fill_chosen();
+        const auto take = static_cast<unsigned>(std::min<std::size_t>(count, random.available_chosen()));
+        const std::uint8_t* values = random.queued_chosen();
+        for (unsigned i = 0; i < take; ++i) next[i] = alphabet[values[i]];
+        random.consume_chosen(take);
+        next += take;
+        count -= take;
+    }
+}
+
+} // namespace
+
+void compose_in_batches(const Policy& policy, std::size_t length, std::size_t lines, randomness::PooledRandom& random,
+                        output::BlockOutputBuffer& out)
+{
+    const std::string_view alphabet = policy.alphabet();
+    random.choose_bound(static_cast<std::uint32_t>(alphabet.size()));
+    if (policy.required() == 0) {
+        for (std::size_t owed = length * lines; owed > 0;) {
+            const auto [begin, end] = out.free_space();
+            const std::size_t room = std::min<std::size_t>(owed, static_cast<std::size_t>(end - begin));
+            draw_from_alphabet(alphabet, begin, room, random);
+            out.commit(begin + room);
+            owed -= room;
+        }
+        return;
+    }
+    for (std::size_t line = 0; line < lines; ++line) {
+        const auto [begin, end] = out.free_space();
+        if (static_cast<std::size_t>(end - begin) < length) {
+            throw failure::ProgramMistake("a password with required classes does not fit in the free space");
+        }
+        draw_from_alphabet(alphabet, begin, length, random);
+        while (!policy.meets(begin, length)) {
+            std::memset(begin, 0, length);
+            draw_from_alphabet(alphabet, begin, length, random);
+        }
+        out.commit(begin + length);
     }
 }
 

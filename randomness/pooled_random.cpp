@@ -1,5 +1,6 @@
 #include "randomness/pooled_random.h"
 
+#include "failure/failure.h"
 #include "secure/wipe.h"
 
 #include <algorithm>
@@ -17,9 +18,12 @@ void PooledRandom::end_pass()
     secure::wipe(m_coins.words.data(), sizeof m_coins.words);
     secure::wipe(m_digits.values.data(), m_digits.values.size());
     secure::wipe(m_letters.values.data(), m_letters.values.size());
+    secure::wipe(m_chosen.values.data(), m_chosen.values.size());
     m_coins = {};
     m_digits = {};
     m_letters = {};
+    m_chosen.begin = m_chosen.end = 0;
+    m_chosen.next_words = k_words_side_by_side;
     m_next = m_end = 0;
     m_next_fetch = k_first_fetch;
     m_bytes.end_pass();
@@ -30,6 +34,44 @@ void PooledRandom::start_pass()
     end_pass();
     m_bytes.start_pass();
     refill();
+}
+
+void PooledRandom::choose_bound(std::uint32_t below)
+{
+    if (below == m_chosen_draw.below()) return;
+    if (below < 2 || below > AnyBoundDraw<Word>::k_largest_bound) {
+        throw failure::ProgramMistake("a draw's bound is outside 2 to 94");
+    }
+    secure::wipe(m_chosen.values.data(), m_chosen.values.size());
+    m_chosen.begin = m_chosen.end = 0;
+    m_chosen_draw = AnyBoundDraw<Word>(below);
+}
+
+// As fill_queue: the first value of each word of a group, then the second
+// of each, and so on, so that the words' multiplications run side by side.
+void PooledRandom::fill_chosen()
+{
+    ChosenQueue& q = m_chosen;
+    q.begin = q.end = 0;
+    const unsigned words = q.next_words;
+    q.next_words = std::min(q.next_words * 2, k_queue_words);
+    const AnyBoundDraw<Word> draw = m_chosen_draw;
+    const unsigned per_word = draw.per_word();
+    for (unsigned group = 0; group < words; group += k_words_side_by_side) {
+        Word states[k_words_side_by_side];
+        for (Word& state : states) {
+            do {
+                state = next_word<Word>();
+            } while (!draw.accepts(state));
+        }
+        std::uint8_t* out = q.values.data() + q.end;
+        for (unsigned i = 0; i < per_word; ++i) {
+            for (unsigned w = 0; w < k_words_side_by_side; ++w) {
+                out[i * k_words_side_by_side + w] = static_cast<std::uint8_t>(draw.next(states[w]));
+            }
+        }
+        q.end += k_words_side_by_side * per_word;
+    }
 }
 
 void PooledRandom::refill()

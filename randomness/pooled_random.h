@@ -1,5 +1,6 @@
 #pragma once
 
+#include "randomness/any_bound_draw.h"
 #include "randomness/batched_draw.h"
 #include "randomness/byte_stream.h"
 
@@ -12,10 +13,11 @@
 namespace randomness {
 
 // The program's random source: buffers bytes from a ByteStream and turns
-// them into unbiased draws below 2, 10 and 53, several per 64-bit word (see
-// BatchedDraw).
+// them into unbiased draws below 2, 10 and 53, and below one bound chosen at
+// run time (2 to 94, the size of a character policy's alphabet), several per
+// 64-bit word (see BatchedDraw and AnyBoundDraw).
 //
-// Each of the three bounds has its own queue of values; a draw takes the
+// Each of the four bounds has its own queue of values; a draw takes the
 // next value of its bound's queue. The values of a queue are independent of
 // every other draw, so taking them queue by queue gives exactly the
 // distribution of drawing every value afresh, while filling a queue
@@ -92,6 +94,21 @@ public:
     template <std::uint32_t Below>
     void fill_queue();
 
+    // The bound chosen at run time, with the same access as the fixed ones.
+    // Choosing another bound than the one queued wipes its queue; choosing
+    // the same keeps what is queued.
+    void choose_bound(std::uint32_t below);
+    std::uint32_t chosen_bound() const { return m_chosen_draw.below(); }
+    std::uint32_t draw_chosen()
+    {
+        if (m_chosen.begin == m_chosen.end) fill_chosen();
+        return m_chosen.values[m_chosen.begin++];
+    }
+    unsigned available_chosen() const { return m_chosen.end - m_chosen.begin; }
+    const std::uint8_t* queued_chosen() const { return m_chosen.values.data() + m_chosen.begin; }
+    void consume_chosen(unsigned n) { m_chosen.begin += n; }
+    void fill_chosen();
+
     // Every value comes from 64-bit words: a coin is one bit of a word, and
     // an accepted word gives 18 digits or 10 letter draws.
     using Word = std::uint64_t;
@@ -143,6 +160,13 @@ private:
     };
     template <std::uint32_t Below>
     using Queue = std::conditional_t<Below == 2, CoinQueue, ValueQueue<Below>>;
+    // The chosen bound's values: at most 63 a word (below 2).
+    struct ChosenQueue {
+        std::array<std::uint8_t, k_queue_words * 64> values{};
+        unsigned begin = 0;
+        unsigned end = 0;
+        unsigned next_words = k_words_side_by_side;
+    };
 
     template <std::uint32_t Below>
     Queue<Below>& queue()
@@ -173,6 +197,8 @@ private:
     Queue<2> m_coins;
     Queue<10> m_digits;
     Queue<53> m_letters;
+    ChosenQueue m_chosen;
+    AnyBoundDraw<Word> m_chosen_draw{AnyBoundDraw<Word>::k_largest_bound};
 };
 
 // Refills an empty queue from accepted words.

@@ -157,11 +157,11 @@ class Scripting(unittest.TestCase):
                 self.assertTrue(set(result.stdout.decode().split()[0]) <= set(ALPHABETS[mode]))
 
     def test_a_bad_option_and_the_version(self):
-        result = run_with(["-x", "16"])
+        result = run_with(["-q", "16"])
         self.assertEqual(result.returncode, 64)
         self.assertEqual(result.stdout, b"")
         self.assertEqual(result.stderr.replace(b"\r\n", b"\n"),
-                         b"quorvane: unknown option '-x'\nTry 'quorvane --help' for more information.\n")
+                         b"quorvane: unknown option '-q'\nTry 'quorvane --help' for more information.\n")
         result = run_with(["--version"])
         self.assertEqual((result.returncode, result.stderr), (0, b""))
         self.assertRegex(result.stdout, rb"^quorvane \d+\.\d+\.\d+\r\n.*License: .*\r\n$")

@@ -50,7 +50,7 @@ def lines(output, count, length, mode):
 class CommandLine(unittest.TestCase):
     def test_bad_arguments_through_the_program(self):
         cases = [
-            (["-x", "16"], b"quorvane: unknown option '-x'\n"),
+            (["-q", "16"], b"quorvane: unknown option '-q'\n"),
             (["--"], b"quorvane: missing LENGTH\n"),
             (["-d", "-l", "8"], b"quorvane: options '-d' and '-l' choose different modes\n"),
             (["-5"], b"quorvane: unknown option '-5'\n"),

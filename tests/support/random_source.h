@@ -7,8 +7,13 @@
 namespace testing_support {
 
 // The three bounds the modes draw below: a coin, a digit, a letter (with
-// its draw of 0 that stands for no letter).
+// its draw of 0 that stands for no letter). A character policy draws below
+// its alphabet's size, any value from 2 to 94 (policy_bound).
 enum class Bound : std::uint32_t { coin = 2, digit = 10, letter = 53 };
+inline Bound policy_bound(std::size_t alphabet_size)
+{
+    return static_cast<Bound>(alphabet_size);
+}
 
 // Draws one value at a time, with the pass lifecycle of the program's
 // PooledRandom. The reference composer draws from it, so a test can script
@@ -37,9 +42,10 @@ public:
         switch (bound) {
         case Bound::coin: return m_random.draw<2>();
         case Bound::digit: return m_random.draw<10>();
-        case Bound::letter: break;
+        case Bound::letter: return m_random.draw<53>();
         }
-        return m_random.draw<53>();
+        m_random.choose_bound(static_cast<std::uint32_t>(bound));
+        return m_random.draw_chosen();
     }
 
 private:
