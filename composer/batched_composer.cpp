@@ -4,8 +4,6 @@
 #include "composer/letter_kernel.h"
 #include "composer/mixed_kernel.h"
 
-#include "failure/failure.h"
-
 #include <algorithm>
 #include <cstring>
 
@@ -105,9 +103,8 @@ void compose_in_batches(const Policy& policy, std::size_t length, std::size_t li
     }
     for (std::size_t line = 0; line < lines; ++line) {
         const auto [begin, end] = out.free_space();
-        if (static_cast<std::size_t>(end - begin) < length) {
-            throw failure::ProgramMistake("a password with required classes does not fit in the free space");
-        }
+        // The caller's mistake, which it sees: nothing more is written.
+        if (static_cast<std::size_t>(end - begin) < length) return;
         draw_from_alphabet(alphabet, begin, length, random);
         while (!policy.meets(begin, length)) {
             std::memset(begin, 0, length);

@@ -46,9 +46,9 @@ public:
     // where it lies and drawn again whole, before any of it is written, so
     // every password that meets the policy is equally likely and no other
     // is ever written. With required classes every password must fit in
-    // the output's free space whole (a failure::ProgramMistake otherwise);
-    // without, they run across blocks as the modes' characters do. Throws
-    // as write_password does.
+    // the output's free space whole (the first that does not is not drawn,
+    // nor any after it); without, they run across blocks as the modes'
+    // characters do. Throws as write_password does.
     virtual void write_passwords(const Policy& policy, std::size_t length, std::size_t lines) = 0;
 };
 
