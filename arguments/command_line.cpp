@@ -204,7 +204,7 @@ private:
     // is no problem.
     void take_mode(composer::Mode mode, composer::ClassSet set, const std::string& spelling)
     {
-        if (mode == composer::Mode::mixed && !m_policy_spelling.empty()) {
+        if (set == k_mixed_set && !m_policy_spelling.empty()) {
             conflicts_with_mixed(m_policy_spelling, spelling);
             return;
         }
@@ -246,7 +246,7 @@ private:
             }
         }
         if (word.empty()) policy_problem(m_class_problem, "invalid CLASSES '': it names no class");
-        take_mode(composer::Mode::letters, set, spelling);
+        take_mode(m_request.mode, set, spelling);
     }
 
     void take_characters(std::string_view characters, const std::string& spelling, std::string_view allowed,
