@@ -33,7 +33,7 @@ void compose_drawing_each(const composer::Policy& policy, std::size_t length, st
             password.clear();
             for (auto& has : has_class) has = false;
             for (std::size_t i = 0; i < length; ++i) {
-                const char c = alphabet[random.draw_below(policy_bound(alphabet.size()))];
+                const char c = alphabet[random.draw_below_size(static_cast<std::uint32_t>(alphabet.size()))];
                 password += c;
                 composer::CharacterClass kind{};
                 if (composer::class_of(c, kind)) has_class[static_cast<std::size_t>(kind)] = true;

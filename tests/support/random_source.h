@@ -7,13 +7,8 @@
 namespace testing_support {
 
 // The three bounds the modes draw below: a coin, a digit, a letter (with
-// its draw of 0 that stands for no letter). A character policy draws below
-// its alphabet's size, any value from 2 to 94 (policy_bound).
+// its draw of 0 that stands for no letter).
 enum class Bound : std::uint32_t { coin = 2, digit = 10, letter = 53 };
-inline Bound policy_bound(std::size_t alphabet_size)
-{
-    return static_cast<Bound>(alphabet_size);
-}
 
 // Draws one value at a time, with the pass lifecycle of the program's
 // PooledRandom. The reference composer draws from it, so a test can script
@@ -28,6 +23,10 @@ public:
 
     // A uniformly distributed value in [0, bound).
     virtual std::uint32_t draw_below(Bound bound) = 0;
+    // The same below a policy's alphabet's size (2 to 94), from a source of
+    // its own: the program keeps these draws apart from the modes', even
+    // at the same bound.
+    virtual std::uint32_t draw_below_size(std::uint32_t size) = 0;
 };
 
 // The program's pool, one draw at a time.
@@ -42,9 +41,13 @@ public:
         switch (bound) {
         case Bound::coin: return m_random.draw<2>();
         case Bound::digit: return m_random.draw<10>();
-        case Bound::letter: return m_random.draw<53>();
+        case Bound::letter: break;
         }
-        m_random.choose_bound(static_cast<std::uint32_t>(bound));
+        return m_random.draw<53>();
+    }
+    std::uint32_t draw_below_size(std::uint32_t size) override
+    {
+        m_random.choose_bound(size);
         return m_random.draw_chosen();
     }
 
