@@ -369,6 +369,11 @@ const std::vector<ArgumentCase> k_cases = {
      "quorvane: invalid LENGTH 'abc': decimal digits only" + k_try},
 };
 
+void PrintTo(const ArgumentCase& row, std::ostream* out)
+{
+    *out << row.name;
+}
+
 class ArgumentTable : public testing::TestWithParam<ArgumentCase> {};
 
 TEST_P(ArgumentTable, ReadsAndAnswersExactly)
