@@ -23,30 +23,18 @@ struct Passwords {
     int count = 1;
     std::optional<composer::Policy> policy;
     bool strength = false;
-
-    bool operator==(const Passwords& other) const
-    {
-        return mode == other.mode && length == other.length && count == other.count && policy == other.policy &&
-               strength == other.strength;
-    }
 };
 
 // -h or --help: the usage on standard output.
-struct Help {
-    bool operator==(const Help&) const { return true; }
-};
+struct Help {};
 
 // -V or --version: the version and the licence on standard output.
-struct Version {
-    bool operator==(const Version&) const { return true; }
-};
+struct Version {};
 
 // Arguments that cannot be read: what is wrong, as a person reads it after
 // "quorvane: ".
 struct UsageError {
     std::string problem;
-
-    bool operator==(const UsageError& other) const { return problem == other.problem; }
 };
 
 using Request = std::variant<Passwords, Help, Version, UsageError>;

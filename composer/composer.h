@@ -24,8 +24,9 @@ public:
 
     // The random source's pass, around the characters of one password (the
     // menu) or of every line of one run (the route for scripts):
-    //   start_pass()  fetches a fresh key from the system; nothing of an
-    //                 earlier pass is held. Throws
+    //   start_pass()  begins a fresh stream from the system's source (on
+    //                 Linux under a fresh key from the kernel); nothing of
+    //                 an earlier pass is held. Throws
     //                 failure::RandomSourceError. Drawing outside a pass is
     //                 a failure::ProgramMistake.
     //   end_pass()    everything held is wiped and the key forgotten,

@@ -41,9 +41,4 @@ std::size_t Policy::class_count() const
     return count;
 }
 
-bool Policy::operator==(const Policy& other) const
-{
-    return alphabet() == other.alphabet() && m_classes == other.m_classes && m_each_class == other.m_each_class;
-}
-
 } // namespace composer

@@ -59,8 +59,6 @@ public:
         return seen == wanted;
     }
 
-    bool operator==(const Policy& other) const;
-
 private:
     std::array<char, 94> m_alphabet{};
     std::size_t m_size = 0;

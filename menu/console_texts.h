@@ -11,7 +11,8 @@ namespace menu {
 inline constexpr std::string_view k_program_name = "Quorvane2.0";
 
 // Every text the program writes, in one encoding. The program holds them in
-// GBK (code page 936); the platform converts them for its terminal.
+// GBK (code page 936) and in UTF-8; the platform takes one of the two for
+// its terminal, or converts the GBK texts for any other encoding.
 struct ConsoleTexts {
     std::string banner;
     std::string update_heading;

@@ -24,6 +24,6 @@ namespace menu {
 // above 0. Numbers are read in the classic locale whatever the environment
 // says.
 failure::ExitStatus run_pass_loop(std::istream& in, std::ostream& out, std::ostream& errors, Console& console,
-                             composer::Composer& composer, const ConsoleTexts& texts);
+                                  composer::Composer& composer, const ConsoleTexts& texts);
 
 } // namespace menu

@@ -57,8 +57,11 @@ void PooledRandom::fill_chosen()
     q.next_words = std::min(q.next_words * 2, k_queue_words);
     const AnyBoundDraw<Word> draw = m_chosen_draw;
     const unsigned per_word = draw.per_word();
+    // The words being expanded are the pool's random bytes: on the stack
+    // only while this runs, and wiped however it ends, a failed refill too.
+    Word states[k_words_side_by_side];
+    const secure::WipeOnLeaving wipe_states(states, sizeof states);
     for (unsigned group = 0; group < words; group += k_words_side_by_side) {
-        Word states[k_words_side_by_side];
         for (Word& state : states) {
             do {
                 state = next_word<Word>();

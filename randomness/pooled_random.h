@@ -3,6 +3,7 @@
 #include "randomness/any_bound_draw.h"
 #include "randomness/batched_draw.h"
 #include "randomness/byte_stream.h"
+#include "secure/wipe.h"
 
 #include <algorithm>
 #include <array>
@@ -209,12 +210,15 @@ void PooledRandom::fill_queue()
     q.begin = q.end = 0;
     const unsigned words = q.next_words;
     q.next_words = std::min(q.next_words * 2, k_queue_words);
+    // The words being expanded are the pool's random bytes: on the stack
+    // only while this runs, and wiped however it ends, a failed refill too.
+    Word states[k_words_side_by_side];
+    const secure::WipeOnLeaving wipe_states(states, sizeof states);
     for (unsigned group = 0; group < words; group += k_words_side_by_side) {
         if constexpr (Below == 2) {
             for (unsigned w = 0; w < k_words_side_by_side; ++w) q.words[q.end / 64 + w] = next_word<Word>();
         } else {
             using Batch = BatchedDraw<Word, Below>;
-            Word states[k_words_side_by_side];
             for (Word& state : states) {
                 do {
                     state = next_word<Word>();

@@ -35,10 +35,10 @@ public:
     // system does it more cheaply than an unmapping from a live process.
     void leave_unmapping_to_exit() { m_unmap = false; }
 
-    // Whether the system agreed to keep the pages in RAM.
+    // Whether the system agreed to keep the pages in RAM. Read only by the
+    // tests: on Windows nothing outside the program tells whether
+    // VirtualLock was granted for a range.
     bool locked() const { return m_locked; }
-    const unsigned char* begin() const { return m_pages; }
-    std::size_t size() const { return m_size; }
 
     // The next `size` bytes, zeroed, aligned to `alignment` (a power of two
     // no larger than a page). Throws failure::ProgramMistake when the

@@ -103,7 +103,7 @@ INSTANTIATE_TEST_SUITE_P(
     Rows, KeyTable,
     testing::Values(KeyCase{"letter_then_typed_ahead", "C.UTF-8", "q4\n", 1}, KeyCase{"enter", "C.UTF-8", "\n4\n", 1},
                     KeyCase{"arrow_up", "C.UTF-8", "\x1b[A4\n", 3},
-                    KeyCase{"f5_with_parameters", "C.UTF-8", "\x1b[15~4", 5},
+                    KeyCase{"f5_with_parameters", "C.UTF-8", "\x1b[15~4", 5}, KeyCase{"home", "C.UTF-8", "\x1b[1~4", 4},
                     KeyCase{"ctrl_arrow", "C.UTF-8", "\x1b[1;5C4", 6},
                     KeyCase{"f1_single_shift", "C.UTF-8", "\x1bOP4", 3},
                     KeyCase{"ctrl_f1_single_shift_with_a_parameter", "C.UTF-8", "\x1bO5P4", 4},
@@ -130,11 +130,13 @@ INSTANTIATE_TEST_SUITE_P(
                     KeyCase{"osc_ended_by_string_terminator", "C.UTF-8", "\x1b]11;?\x1b\\4", 8},
                     KeyCase{"dcs_ended_by_string_terminator", "C.UTF-8", "\x1bP1$r0m\x1b\\4", 9},
                     KeyCase{"apc_pm_sos", "C.UTF-8", "\x1b_a\x07\x1b^b\x07", 4},
+                    KeyCase{"apc_ended_by_string_terminator", "C.UTF-8", "\x1b_x\x1b\\4", 5},
                     KeyCase{"escape_inside_a_string_not_a_terminator", "C.UTF-8",
                             "\x1b]0;a\x1b"
                             "14",
                             6},
                     KeyCase{"bracketed_paste", "C.UTF-8", "\x1b[200~1\n2\n\x1b[201~4", 16},
+                    KeyCase{"a_paste_holding_the_menus_answer", "C.UTF-8", "\x1b[200~pasted 4\n\x1b[201~4\n", 21},
                     KeyCase{"bracketed_paste_with_an_escape_inside", "C.UTF-8", "\x1b[200~\x1b\x1b[201~4", 13},
                     KeyCase{"a_paste_holds_at_most_4_KiB", "C.UTF-8", k_long_paste, 4096},
                     KeyCase{"broken_sequence_leaves_the_control_byte", "C.UTF-8", "\x1b[1\n4", 3},
@@ -231,6 +233,10 @@ INSTANTIATE_TEST_SUITE_P(
                             1},
                     KeyCase{"gb18030_four_bytes", "zh_CN.GB18030",
                             "\x81\x30\x81\x30"
+                            "1",
+                            4},
+                    KeyCase{"gb18030_four_bytes_beyond_the_basic_plane", "zh_CN.GB18030",
+                            "\x94\x39\xfc\x36"
                             "1",
                             4},
                     KeyCase{"gb18030_broken_after_two_bytes", "zh_CN.GB18030",

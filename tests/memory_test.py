@@ -20,7 +20,6 @@ import contextlib
 import ctypes
 import ctypes.util
 import os
-import select
 import signal
 import struct
 import subprocess
@@ -30,29 +29,20 @@ import time
 import unittest
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "support"))
-from console_texts import TEXTS  # noqa: E402
-
-sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from terminal_test import Terminal as ProgramTerminal  # noqa: E402
+import terminal  # noqa: E402
+from terminal import CAPTION, MENU, PAUSE  # noqa: E402
 
 PROGRAM = None
 GETRANDOM_LOG = None
-MENU = TEXTS["menu"].encode()
-CAPTION = TEXTS["caption"].encode()
-PAUSE = TEXTS["pause"].encode()
 KEYSTREAM_SIZE = 4 << 20
 
 
-class Terminal(ProgramTerminal):
+class Terminal(terminal.Terminal):
     """The program in a session of its own with a pseudo-terminal as its
     controlling terminal, its getrandom calls logged."""
 
     def __init__(self, log):
-        super().__init__(command=[PROGRAM], env={"LD_PRELOAD": GETRANDOM_LOG, "QUORVANE_GETRANDOM_LOG": log})
-
-    def drain(self):
-        while select.select([self.master], [], [], 0.05)[0]:
-            self.seen += os.read(self.master, 65536)
+        super().__init__([PROGRAM], env={"LD_PRELOAD": GETRANDOM_LOG, "QUORVANE_GETRANDOM_LOG": log})
 
 
 def mappings(pid):

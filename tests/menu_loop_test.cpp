@@ -127,6 +127,12 @@ struct PassCase {
     std::string transcript;
 };
 
+// A failing row names itself, not its bytes.
+void PrintTo(const PassCase& row, std::ostream* out)
+{
+    *out << row.name;
+}
+
 class PassTable : public testing::TestWithParam<PassCase> {};
 
 TEST_P(PassTable, WritesTheExactTranscript)
@@ -196,6 +202,11 @@ struct FailureCase {
     std::string error;
     std::size_t draws_taken;
 };
+
+void PrintTo(const FailureCase& row, std::ostream* out)
+{
+    *out << row.name;
+}
 
 class FailureTable : public testing::TestWithParam<FailureCase> {};
 

@@ -18,6 +18,7 @@ import unittest
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "support"))
 from console_texts import ALPHABETS, TEXTS  # noqa: E402
 from peak_memory import peak_memory_kib  # noqa: E402
+import memory_limits  # noqa: E402
 
 PROGRAM = None
 FAILING_RANDOM_PROGRAM = None
@@ -318,40 +319,33 @@ class ResourceLimits(unittest.TestCase):
             self.skipTest("the sanitizers' runtime needs far more memory and stack than the program")
 
     def test_lack_of_memory_at_every_allocation_ends_with_status_3(self):
+        # Both routes at each limit: the menu, and the route for scripts.
         utf8 = texts("utf-8")
         head = menu_screen(utf8) + utf8["length"] + utf8["caption"]
-        outcomes = set()
-        # From where the loader cannot even map the program to where it
-        # runs whole, in steps small enough to land at each allocation.
-        succeeded = 0
-        limit = 2048
-        while succeeded < 5:
-            self.assertLess(limit, 200_000, "the program never ran whole")
-            result = under_limits(f"ulimit -v {limit}", b"3\n20\n4\n")
-            with self.subTest(limit=limit):
-                self.assertNotIn(b"terminate called", result.stderr)
-                self.assertGreaterEqual(result.returncode, 0, "ended by a signal")
-                if result.returncode == 127:
-                    # The dynamic loader's own failure, before the program
-                    # runs, and only below every limit where it did run.
-                    self.assertFalse(result.stderr.startswith(b"quorvane:"), result.stderr)
-                    self.assertEqual(result.stdout, b"")
-                    self.assertEqual(outcomes - {127}, set())
-                elif result.returncode == 3:
-                    self.assertEqual(result.stderr, b"quorvane: out of memory\n")
-                    # What came out is the beginning of the session, in the
-                    # locale's encoding, and nothing follows the failure.
-                    self.assertEqual(result.stdout[:len(head)], head[:len(result.stdout)])
-                    self.assertRegex(result.stdout[len(head):], rb"^[0-9A-Za-z]*$")
-                else:
-                    self.assertEqual(result.returncode, 0, result.stderr)
-                    found, rest = passwords(result.stdout, utf8)
-                    self.assertEqual([len(p) for p in found], [20])
-                    self.assertEqual(rest, menu_screen(utf8))
-            outcomes.add(result.returncode)
-            succeeded = succeeded + 1 if result.returncode == 0 else 0
-            limit += 64
-        self.assertIn(3, outcomes, "no limit made an allocation fail: the sweep tested nothing")
+
+        def menu_lacked_memory(test, result):
+            # What came out is the beginning of the session, in the
+            # locale's encoding, and nothing follows the failure.
+            test.assertEqual(result.stdout[:len(head)], head[:len(result.stdout)])
+            test.assertRegex(result.stdout[len(head):], rb"^[0-9A-Za-z]*$")
+
+        def menu_ran_whole(test, result):
+            found, rest = passwords(result.stdout, utf8)
+            test.assertEqual([len(p) for p in found], [20])
+            test.assertEqual(rest, menu_screen(utf8))
+
+        def script_lacked_memory(test, result):
+            test.assertEqual(result.stdout, b"")
+
+        def script_ran_whole(test, result):
+            test.assertEqual(result.stderr, b"")
+            test.assertRegex(result.stdout, rb"^([0-9A-Za-z]{20}\n){3}$")
+
+        memory_limits.sweep(self, PROGRAM, [
+            memory_limits.Route("the menu", [], b"3\n20\n4\n", {"LC_ALL": "C.UTF-8"}, menu_lacked_memory,
+                                menu_ran_whole),
+            memory_limits.Route("the route for scripts", ["-n", "3", "20"], b"", {}, script_lacked_memory,
+                                script_ran_whole)])
 
     def test_a_small_stack_is_enough(self):
         # Twice what a minimal C++ program needs here (16 KiB); where the
@@ -377,6 +371,40 @@ class LocalesThatCannotBeHad(unittest.TestCase):
                 found, rest = passwords(result.stdout, texts(encoding))
                 self.assertEqual([len(p) for p in found], [5])
                 self.assertEqual(rest, menu_screen(texts(encoding)))
+
+    def test_a_locale_named_without_its_codeset_ends_for_lack_of_memory_rather_than_guess(self):
+        # en_US in UTF-8, once under a name that says so and once under one
+        # that does not: where there is no room to map it, the first goes by
+        # its name, the second cannot, and must not write GBK to a terminal
+        # that shows UTF-8.
+        if os.environ.get("QUORVANE_SANITIZED"):
+            self.skipTest("the sanitizers' runtime needs far more memory than the program")
+        folder = tempfile.mkdtemp()
+        self.addCleanup(shutil.rmtree, folder)
+        made = subprocess.run(["localedef", "--no-warnings=ascii", "-i", "en_US", "-f", "UTF-8",
+                               os.path.join(folder, "en_US.UTF-8")], capture_output=True)
+        if not os.path.isdir(os.path.join(folder, "en_US.UTF-8")):
+            self.skipTest(f"localedef cannot make en_US.UTF-8 here: {made.stderr[-200:]!r}")
+        os.symlink("en_US.UTF-8", os.path.join(folder, "en_US"))
+        utf8 = texts("utf-8")
+        head = menu_screen(utf8) + utf8["length"] + utf8["caption"]
+
+        def lacked_memory(test, result):
+            test.assertEqual(result.stdout[:len(head)], head[:len(result.stdout)])
+
+        def ran_whole(test, result):
+            found, rest = passwords(result.stdout, utf8)
+            test.assertEqual([len(p) for p in found], [8])
+            test.assertEqual(rest, menu_screen(utf8))
+
+        statuses = memory_limits.sweep(self, PROGRAM, [
+            memory_limits.Route(name, [], b"1\n8\n4\n", {"LC_ALL": name, "LOCPATH": folder}, lacked_memory,
+                                ran_whole)
+            for name in ("en_US.UTF-8", "en_US")])
+        # Limits where the locale could not be mapped: the name saved the
+        # one, and only the name.
+        window = [limit for limit, status in statuses.items() if status == {"en_US.UTF-8": 0, "en_US": 3}]
+        self.assertTrue(window, "setlocale never failed for want of room where the program ran")
 
     def test_a_locale_archive_under_every_memory_limit_gets_utf8_texts(self):
         if os.environ.get("QUORVANE_SANITIZED"):

@@ -50,22 +50,23 @@ def lines(output, count, length, mode):
 class CommandLine(unittest.TestCase):
     def test_bad_arguments_through_the_program(self):
         cases = [
-            (["-q", "16"], b"quorvane: unknown option '-q'\n"),
-            (["--"], b"quorvane: missing LENGTH\n"),
-            (["-d", "-l", "8"], b"quorvane: options '-d' and '-l' choose different modes\n"),
-            (["-5"], b"quorvane: unknown option '-5'\n"),
-            (["--", "-5"], b"quorvane: invalid LENGTH '-5': decimal digits only\n"),
-            (["2147483648"], b"quorvane: LENGTH '2147483648' is out of range: at most 2147483647\n"),
-            (["8", "9"], b"quorvane: extra operand '9'\n"),
-            (["8", "--count"], b"quorvane: option '--count' needs a value\n"),
-            ([""], b"quorvane: invalid LENGTH '': decimal digits only\n"),
+            (["-q", "16"], "unknown option '-q'"),
+            (["--"], "missing LENGTH"),
+            (["-d", "-l", "8"], "options '-d' and '-l' choose different modes"),
+            (["-5"], "unknown option '-5'"),
+            (["--", "-5"], "invalid LENGTH '-5': decimal digits only"),
+            (["2147483648"], "LENGTH '2147483648' is out of range: at most 2147483647"),
+            (["8", "9"], "extra operand '9'"),
+            (["8", "--count"], "option '--count' needs a value"),
+            ([""], "invalid LENGTH '': decimal digits only"),
         ]
-        for arguments, message in cases:
+        # Each problem on a line of its own, then the line pointing to --help.
+        for arguments, problem in cases:
             with self.subTest(arguments):
                 result = run(arguments)
                 self.assertEqual(result.returncode, 64)
                 self.assertEqual(result.stdout, b"")
-                self.assertEqual(result.stderr, message + TRY)
+                self.assertEqual(result.stderr, b"quorvane: " + problem.encode() + b"\n" + TRY)
 
     def test_options_after_the_length_whatever_posixly_correct_says(self):
         for env in ({}, {"POSIXLY_CORRECT": "1"}):
@@ -214,32 +215,6 @@ class Failures(unittest.TestCase):
         result = run(["-n", "2", "16"], program=FAILING_RANDOM_PROGRAM)
         self.assertEqual(result.returncode, 0, "the test build fails only on request")
         lines(result.stdout, 2, 16, 3)
-
-    def test_a_memory_limit_ends_with_status_3_or_the_whole_output(self):
-        if os.environ.get("QUORVANE_SANITIZED"):
-            self.skipTest("the sanitizers' runtime needs far more memory than the program")
-        outcomes = set()
-        succeeded, limit = 0, 2048
-        while succeeded < 5:
-            self.assertLess(limit, 200_000, "the program never ran whole")
-            result = subprocess.run(["sh", "-c", f'ulimit -v {limit} && exec "$0" -n 3 20', PROGRAM],
-                                    capture_output=True, env={"PATH": "/usr/bin:/bin"}, timeout=60)
-            with self.subTest(limit=limit):
-                self.assertGreaterEqual(result.returncode, 0, "ended by a signal")
-                if result.returncode == 127:
-                    # The dynamic loader's own failure, before the program runs.
-                    self.assertFalse(result.stderr.startswith(b"quorvane:"), result.stderr)
-                    self.assertEqual(outcomes - {127}, set())
-                elif result.returncode == 3:
-                    self.assertEqual(result.stderr, b"quorvane: out of memory\n")
-                    self.assertEqual(result.stdout, b"")
-                else:
-                    self.assertEqual((result.returncode, result.stderr), (0, b""))
-                    lines(result.stdout, 3, 20, 3)
-            outcomes.add(result.returncode)
-            succeeded = succeeded + 1 if result.returncode == 0 else 0
-            limit += 64
-        self.assertIn(3, outcomes, "no limit made an allocation fail: the sweep tested nothing")
 
 
 if __name__ == "__main__":

@@ -25,8 +25,8 @@ struct Witness {
 TEST(SecretMemory, HandsOutZeroedAlignedPiecesUntilFull)
 {
     secure::SecretMemory secrets(4096);
-    EXPECT_EQ(reinterpret_cast<std::uintptr_t>(secrets.begin()) % 4096, 0u) << "not page-aligned";
     unsigned char* first = secrets.take(100, 1);
+    EXPECT_EQ(reinterpret_cast<std::uintptr_t>(first) % 4096, 0u) << "the mapping is not page-aligned";
     unsigned char* second = secrets.take(64, 64);
     EXPECT_EQ(reinterpret_cast<std::uintptr_t>(second) % 64, 0u);
     EXPECT_GE(second, first + 100) << "pieces overlap";
@@ -60,7 +60,7 @@ TEST(SecretMemory, MemoryTheSystemCannotGiveIsReportedNotThrown)
 {
     secure::SecretMemory secrets(std::size_t{1} << 62);
     EXPECT_FALSE(secrets.mapped());
-    EXPECT_EQ(secrets.size(), 0u);
+    EXPECT_THROW(secrets.take(1, 1), failure::ProgramMistake) << "it holds nothing";
 }
 
 TEST(SecretMemory, DestroysWhatItMadeNewestFirst)
@@ -79,20 +79,18 @@ TEST(SecretMemory, DestroysWhatItMadeNewestFirst)
 // is left to the process's.
 TEST(SecretMemory, LeftToTheProcesssEndItIsStillWiped)
 {
+    constexpr std::size_t two_pages = std::size_t{2} * 4096;
     unsigned char* pages = nullptr;
-    std::size_t size = 0;
     bool locked = false;
     {
-        constexpr std::size_t two_pages = std::size_t{2} * 4096;
         secure::SecretMemory secrets(two_pages);
         secrets.leave_unmapping_to_exit();
         pages = secrets.take(two_pages, 64);
         std::fill(pages, pages + two_pages, 0xA5);
-        size = secrets.size();
         locked = secrets.locked();
     }
-    EXPECT_TRUE(std::all_of(pages, pages + size, [](unsigned char b) { return b == 0; }));
-    secure::unmap_pages(pages, size, locked);
+    EXPECT_TRUE(std::all_of(pages, pages + two_pages, [](unsigned char b) { return b == 0; }));
+    secure::unmap_pages(pages, two_pages, locked);
 }
 
 // Run as root, or with the usual RLIMIT_MEMLOCK, the pages are locked; the

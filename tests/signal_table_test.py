@@ -8,7 +8,7 @@ the title's saves and restores, and what the next prompt does with a typed
 1 and Enter. The stops are made from a job-control shell (bash -i on a
 pseudo-terminal that is its controlling terminal), as a user makes them.
 
-Usage: signal_table_test.py PATH-TO-QUORVANE PATH-TO-FAILING-CALLS
+Usage: signal_table_test.py PATH-TO-QUORVANE
 Set QUORVANE_SIGNAL_TABLE=1 to print the table as it ran.
 """
 import multiprocessing
@@ -20,59 +20,76 @@ import termios
 import time
 import unittest
 
-sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from terminal_test import (CLEAR, LENGTH, MENU, PAUSE, RESTORE_TITLE, SAVE_TITLE, TEXTS, TITLE,  # noqa: E402
-                           Terminal, process_state)
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "support"))
+from terminal import (CAPTION, CLEAR, LENGTH, MENU, PAUSE, RESTORE_TITLE, SAVE_TITLE, TITLE,  # noqa: E402
+                      Terminal, process_state)
 
 PROGRAM = None
-CAPTION = TEXTS["caption"].encode()
 PROMPT = b"<quorvane-table-prompt>"
 
-STATES = ("menu", "length", "password", "pause")
+# The menu and the length question come twice: in the first pass, and after
+# a pause has ended, when the pause has changed the terminal and put it back.
+STATES = ("menu", "length", "password", "pause", "menu after a pause", "length after a pause")
 DISPOSITIONS = ("default", "ignored")
 # How each signal is sent: from the keyboard where a user sends it so,
 # otherwise from outside, as kill does.
 KEYS = {"INT": b"\x03", "QUIT": b"\x1c", "TSTP": b"\x1a"}
 ENDINGS = ("INT", "TERM", "HUP", "QUIT")
 ACTIONS = ENDINGS + ("TSTP then fg", "TSTP then kill")
+# Every other signal whose default action ends a process, of the real-time
+# ones two, and the fault signals sent from outside (the sanitizers report
+# those themselves): in every state with the default disposition, and
+# ignored in the pause.
+OTHER_ENDINGS = ("USR1", "USR2", "ALRM", "PIPE", "STKFLT", "PWR", "XCPU", "XFSZ", "VTALRM", "PROF", "IO",
+                 "RTMIN+3", "RTMAX")
+if not os.environ.get("QUORVANE_SANITIZED"):
+    OTHER_ENDINGS += ("ABRT", "SEGV", "BUS", "FPE", "ILL", "TRAP", "SYS")
 # Long enough that the program is still writing it when the terminal's
 # buffer and its own are full; short enough to drain in a moment.
 LONG_PASSWORD = b"1000000"
 
 # What a typed 1 and Enter does at the prompt each state leads to.
 NEXT = {"menu": "asks the length", "length": "a password of 1, then the pause",
-        "password": "ends the pause, the menu waits", "pause": "ends the pause, the menu waits"}
+        "password": "ends the pause, the menu waits", "pause": "ends the pause, the menu waits",
+        "menu after a pause": "asks the length", "length after a pause": "a password of 1, then the pause"}
+
+
+def number_of(name):
+    """The signal's number from the table's name of it (RTMIN+3 included)."""
+    if name.startswith("RTMIN+"):
+        return signal.SIGRTMIN + int(name[len("RTMIN+"):])
+    return int(getattr(signal, "SIG" + name))
+
+
+NAMES = {number_of(name): name for name in ENDINGS + ("TSTP",) + OTHER_ENDINGS}
 
 
 class TableTerminal(Terminal):
-    """A Terminal whose program starts with the given signals ignored and
-    every other of the table's signals at its default action, whatever this
-    test inherited."""
+    """The program (or the shell that starts it) on a terminal, with the
+    given signals ignored and every other of the table's signals at its
+    default action, whatever this test inherited."""
 
-    def __init__(self, ignored=(), **options):
+    def __init__(self, command, ignored=(), **options):
         self.ignored = ignored
-        super().__init__(**options)
+        super().__init__(command, **options)
 
     def _take_terminal(self):
-        for name in ("INT", "TERM", "HUP", "QUIT", "TSTP"):
-            number = getattr(signal, "SIG" + name)
+        for number, name in NAMES.items():
             signal.signal(number, signal.SIG_IGN if name in self.ignored else signal.SIG_DFL)
         super()._take_terminal()
 
 
-def drain(t, seconds):
-    """Reads whatever comes until the terminal is quiet for `seconds`."""
-    while not t.quiet_for(seconds):
-        try:
-            t.seen += os.read(t.master, 65536)
-        except OSError:
-            return
-
-
 def reach(t, state):
     """Takes a fresh session to the state; in the password state the program
-    is left blocked in the middle of writing, nothing being read."""
+    is left blocked in the middle of writing, nothing being read. The states
+    after a pause come after a first pass of 5 characters and a key."""
     t.expect(MENU)
+    if state.endswith(" after a pause"):
+        t.send(b"1\n5\n")
+        t.expect(PAUSE)
+        t.send(b"k")
+        t.expect(MENU)
+        state = state[:-len(" after a pause")]
     if state == "menu":
         return
     t.send(b"1\n")
@@ -114,7 +131,7 @@ def what_one_does(t, pid_alive):
     """Types 1 and Enter at the prompt shown last and names what follows."""
     start = len(t.seen)
     t.send(b"1\n")
-    drain(t, 0.5)
+    t.drain(0.5)
     after = t.seen[start:]
     if not pid_alive():
         return "the program ended"
@@ -142,7 +159,7 @@ def leave(t, pid_alive):
             return
         prompt = last_prompt(t.seen)
         t.send({"menu": b"4\n", "length": b"1\n", "pause": b"k"}.get(prompt, b"\n"))
-        drain(t, 0.3)
+        t.drain(0.3)
 
 
 def titles(t):
@@ -154,7 +171,7 @@ def after_the_signal(t, state, pid_alive):
     on; a program still writing a password is read up to its pause."""
     deadline = time.monotonic() + 20
     while time.monotonic() < deadline:
-        drain(t, 0.5)
+        t.drain(0.5)
         if not pid_alive() or state != "password" or t.seen.endswith(PAUSE):
             return
 
@@ -162,8 +179,8 @@ def after_the_signal(t, state, pid_alive):
 def ending_row(state, disposition, action):
     """A signal that ends by default, to the program as the leader of the
     terminal's session: what it leaves is read straight from the terminal."""
-    number = getattr(signal, "SIG" + action)
-    t = TableTerminal(ignored=(action,) if disposition == "ignored" else (), command=[PROGRAM])
+    number = number_of(action)
+    t = TableTerminal([PROGRAM], ignored=(action,) if disposition == "ignored" else ())
     try:
         original = mode_of(t)
         reach(t, state)
@@ -187,7 +204,7 @@ def ending_row(state, disposition, action):
             row["next"] = what_one_does(t, alive)
             leave(t, alive)
         else:
-            drain(t, 0.2)
+            t.drain(0.2)
             row["mode"] = "as before the program" if mode_of(t) == original else "changed"
         row["ended"] = ended(t.process.wait(timeout=10))
         row["titles"] = titles(t)
@@ -198,7 +215,7 @@ def ending_row(state, disposition, action):
 
 def ended(status):
     if status < 0:
-        return "by " + signal.Signals(-status).name[3:]
+        return "by " + NAMES.get(-status, str(-status))
     return f"status {status}"
 
 
@@ -259,7 +276,7 @@ def wait_for_state(pid, wanted, seconds, t=None):
 def stop_row(state, disposition, action):
     """Ctrl-Z to the program as a job of an interactive shell, then fg or
     kill %1 as the user types them."""
-    t = TableTerminal(command=["bash", "--norc", "--noprofile", "-i"], env={"PS1": PROMPT.decode()})
+    t = TableTerminal(["bash", "--norc", "--noprofile", "-i"], env={"PS1": PROMPT.decode()})
     program = None
     try:
         t.expect(PROMPT)
@@ -341,9 +358,9 @@ def stop_row(state, disposition, action):
 def run_row(row):
     state, disposition, action = row
     try:
-        if action in ENDINGS:
-            return ending_row(state, disposition, action)
-        return stop_row(state, disposition, action)
+        if action.startswith("TSTP"):
+            return stop_row(state, disposition, action)
+        return ending_row(state, disposition, action)
     except Exception as error:  # a row's failure is its outcome, reported with the others
         return {"error": f"{type(error).__name__}: {error}"}
 
@@ -355,7 +372,7 @@ def expected(state, disposition, action):
     again (and a second stop after it does the same), kill %1 ends it at
     once."""
     goes_on = {"running": True, "mode": "as before the signal", "next": NEXT[state], "ended": "status 0"}
-    if action in ENDINGS:
+    if not action.startswith("TSTP"):
         if disposition == "ignored":
             return {**goes_on, "titles": (1, 1)}
         return {"running": False, "mode": "as before the program", "ended": "by " + action, "titles": (1, 1)}
@@ -370,7 +387,9 @@ def expected(state, disposition, action):
     return {**stopped, "running": False, "ended": "by TERM", "titles": (1, 1)}
 
 
-ROWS = [(state, disposition, action) for state in STATES for disposition in DISPOSITIONS for action in ACTIONS]
+ROWS = ([(state, disposition, action) for state in STATES for disposition in DISPOSITIONS for action in ACTIONS]
+        + [(state, "default", action) for state in STATES for action in OTHER_ENDINGS]
+        + [("pause", "ignored", action) for action in OTHER_ENDINGS])
 
 
 class SignalTable(unittest.TestCase):
@@ -393,5 +412,4 @@ class SignalTable(unittest.TestCase):
 
 if __name__ == "__main__":
     PROGRAM = os.path.abspath(sys.argv.pop(1))
-    sys.argv.pop(1)  # the failing-calls library, taken for the same arguments as the terminal tests
     unittest.main()

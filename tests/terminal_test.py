@@ -1,6 +1,6 @@
 """The built program in a pseudo-terminal: what only a terminal shows.
 
-Usage: terminal_test.py PATH-TO-QUORVANE
+Usage: terminal_test.py PATH-TO-QUORVANE PATH-TO-FAILING-CALLS-LIBRARY
 """
 import itertools
 import os
@@ -17,75 +17,18 @@ import unittest
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "support"))
 from console_texts import TEXTS  # noqa: E402
+import terminal  # noqa: E402
+from terminal import CLEAR, LENGTH, MENU, PAUSE, RESTORE_TITLE, SAVE_TITLE, TITLE, process_state  # noqa: E402
 
 PROGRAM = None
 FAILING_CALLS = None
-SAVE_TITLE = b"\x1b[22;0t"
-RESTORE_TITLE = b"\x1b[23;0t"
-TITLE = b"\x1b]0;Quorvane2.0\x07"
-CLEAR = b"\x1b[H\x1b[2J\x1b[3J"
-MENU = TEXTS["menu"].encode()
-LENGTH = TEXTS["length"].encode()
-PAUSE = TEXTS["pause"].encode()
 
 
-class Terminal:
-    """The program with a pseudo-terminal as its controlling terminal."""
+class Terminal(terminal.Terminal):
+    """The program, or command, on a pseudo-terminal."""
 
-    def __init__(self, term="xterm", controlling=True, command=None, cwd=None, env=None):
-        self.master, self.slave = os.openpty()
-        env = {"PATH": "/usr/bin:/bin", "LC_ALL": "C.UTF-8", **(env or {})}
-        if term is not None:
-            env["TERM"] = term
-        if controlling:
-            # A session of its own, as a login shell's job would have.
-            options = {"start_new_session": True, "preexec_fn": self._take_terminal}
-        else:
-            # A process group of its own in this session, so that a stop
-            # signal stops it (the kernel drops those of an orphaned group).
-            options = {"process_group": 0}
-        self.process = subprocess.Popen(command or [PROGRAM], stdin=self.slave, stdout=self.slave,
-                                        stderr=self.slave, env=env, cwd=cwd, **options)
-        self.seen = b""
-        self.cursor = 0
-
-    def _take_terminal(self):
-        import fcntl
-        fcntl.ioctl(0, termios.TIOCSCTTY, 0)
-
-    def expect(self, marker, timeout=10):
-        """Waits for marker after what earlier calls took; returns what came before it and it."""
-        deadline = time.monotonic() + timeout
-        while self.seen.find(marker, self.cursor) < 0:
-            remaining = deadline - time.monotonic()
-            if remaining <= 0:
-                raise AssertionError(f"no {marker!r} in {self.seen[self.cursor:][-300:]!r}")
-            ready, _, _ = select.select([self.master], [], [], remaining)
-            if ready:
-                try:
-                    self.seen += os.read(self.master, 65536)
-                except OSError:
-                    raise AssertionError(f"terminal closed before {marker!r}: {self.seen[-300:]!r}")
-        start = self.cursor
-        self.cursor = self.seen.index(marker, self.cursor) + len(marker)
-        return self.seen[start:self.cursor]
-
-    def quiet_for(self, seconds):
-        ready, _, _ = select.select([self.master], [], [], seconds)
-        return not ready
-
-    def send(self, data):
-        os.write(self.master, data)
-
-    def mode(self):
-        return termios.tcgetattr(self.slave)[3]
-
-    def close(self):
-        if self.process.poll() is None:
-            self.process.kill()
-        self.process.wait(timeout=10)
-        os.close(self.master)
-        os.close(self.slave)
+    def __init__(self, command=None, **options):
+        super().__init__(command or [PROGRAM], **options)
 
 
 class TerminalSessions(unittest.TestCase):
@@ -125,24 +68,6 @@ class TerminalSessions(unittest.TestCase):
         self.assertTrue(lflag & termios.ICANON and lflag & termios.ECHO, "terminal not restored")
         t.send(b"4\n")
         self.assertEqual(t.process.wait(timeout=10), 0)
-
-    def test_signals_during_the_pause_restore_the_terminal(self):
-        cases = [("Ctrl-C", signal.SIGINT, lambda t: t.send(b"\x03")),
-                 ("SIGTERM", signal.SIGTERM, lambda t: t.process.send_signal(signal.SIGTERM)),
-                 ("SIGHUP", signal.SIGHUP, lambda t: t.process.send_signal(signal.SIGHUP))]
-        for name, number, deliver in cases:
-            with self.subTest(name):
-                t = Terminal()
-                try:
-                    original = termios.tcgetattr(t.slave)
-                    self.terminal = t
-                    self.start_pause()
-                    self.assertFalse(t.mode() & termios.ICANON)
-                    deliver(t)
-                    self.assertEqual(t.process.wait(timeout=10), -number)
-                    self.assertEqual(termios.tcgetattr(t.slave), original)
-                finally:
-                    t.close()
 
     def test_the_terminals_title_comes_back_at_the_end(self):
         cases = [("the menu left", lambda t: t.send(b"4\n"), 0),
@@ -213,37 +138,6 @@ class TerminalSessions(unittest.TestCase):
         t.send(b"4\n")
         self.assertEqual(t.process.wait(timeout=10), 0)
 
-    def test_keys_whole_or_in_pieces_end_one_pause_and_leave_nothing(self):
-        # Each key as one write, or in pieces 10 ms apart as a remote
-        # connection may deliver it.
-        keys = [("arrow up", [b"\x1b[A"]), ("F5", [b"\x1b[15~"]), ("F1", [b"\x1bOP"]), ("Home", [b"\x1b[1~"]),
-                ("a character of an input method", ["密".encode()]),
-                ("arrow up in pieces", [b"\x1b", b"[A"]), ("F5 in pieces", [b"\x1b[1", b"5~"]),
-                ("Linux console F1 in pieces", [b"\x1b[", b"[A"]),
-                ("a character of an input method in pieces", [b"\xe5", b"\xaf\x86"]), ("a lone Escape", [b"\x1b"])]
-        t = self.terminal
-        t.expect(MENU)
-        for name, pieces in keys:
-            with self.subTest(name):
-                t.send(b"1\n")
-                t.expect(LENGTH)
-                t.send(b"3\n")
-                t.expect(PAUSE)
-                for piece in pieces:
-                    t.send(piece)
-                    time.sleep(0.01)
-                # Were any of the key's bytes left, this menu read would
-                # take them and the program would end instead of waiting.
-                t.expect(MENU)
-                self.assertTrue(t.quiet_for(0.3))
-                self.assertIsNone(t.process.poll())
-        t.send(b"1\n")
-        t.expect(LENGTH)
-        t.send(b"3\n")
-        self.assertRegex(t.expect(PAUSE), rb"[0-9]{3}\r\n" + PAUSE)
-        t.send(b"k4\n")
-        self.assertEqual(t.process.wait(timeout=10), 0)
-
     def test_end_of_input_at_the_length_does_not_wait(self):
         t = self.terminal
         t.expect(MENU)
@@ -252,128 +146,6 @@ class TerminalSessions(unittest.TestCase):
         t.send(b"\x04")  # end of input on an empty line
         self.assertEqual(t.process.wait(timeout=10), 0)
         t.expect(PAUSE + b"\r\n")
-
-
-def memory_holds(pid, needle):
-    """Whether any readable mapping of the process holds needle, read as root through /proc/PID/mem."""
-    with open(f"/proc/{pid}/maps") as maps:
-        regions = [line.split() for line in maps]
-    with open(f"/proc/{pid}/mem", "rb", buffering=0) as memory:
-        for region in regions:
-            start, end = (int(address, 16) for address in region[0].split("-"))
-            if "r" not in region[1] or end - start > 256 << 20 or region[-1] in ("[vvar]", "[vsyscall]"):
-                continue
-            try:
-                memory.seek(start)
-                if needle in memory.read(end - start):
-                    return True
-            except OSError:
-                continue
-    return False
-
-
-class SecretsInMemory(unittest.TestCase):
-    """The password is gone from the program's memory while it is on the
-    screen: read from outside, as root, during the pause."""
-
-    def setUp(self):
-        if os.environ.get("QUORVANE_SANITIZED"):
-            self.skipTest("the sanitizers' shadow memory is too large to read through")
-        if os.geteuid() != 0:
-            self.skipTest("reading another process's memory needs root")
-
-    def test_no_password_in_memory_during_the_pause(self):
-        for mode in (b"1", b"2", b"3"):
-            with self.subTest(mode=mode):
-                t = Terminal()
-                try:
-                    t.expect(MENU)
-                    t.send(mode + b"\n40\n")
-                    shown = t.expect(PAUSE)
-                    password = shown.split(b"\r\n")[-2][-40:]
-                    self.assertRegex(password, rb"^[0-9A-Za-z]{40}$")
-                    # The scan does see what the program holds.
-                    self.assertTrue(memory_holds(t.process.pid, TEXTS["caption"].encode()))
-                    self.assertFalse(memory_holds(t.process.pid, password), "the password is still in memory")
-                    self.assertFalse(memory_holds(t.process.pid, password[:16]), "part of it is still in memory")
-                finally:
-                    t.close()
-
-    def test_the_scan_finds_a_password_still_being_written(self):
-        t = Terminal()
-        self.addCleanup(t.close)
-        t.expect(MENU)
-        t.send(b"1\n2000000000\n")
-        t.expect(TEXTS["caption"].encode())
-        # Stopped in the middle of writing its buffer, the program holds the
-        # digits the terminal took last, unless that write had only just
-        # begun a new buffer: then a few more tries.
-        for _ in range(5):
-            time.sleep(0.1)
-            t.process.send_signal(signal.SIGSTOP)
-            while not t.quiet_for(0.05):
-                t.seen += os.read(t.master, 65536)
-            found = memory_holds(t.process.pid, t.seen[-32:])
-            t.process.send_signal(signal.SIGCONT)
-            if found:
-                break
-        self.assertTrue(found, "the scan does not see a password in memory")
-
-
-class IgnoredAndOtherSignals(unittest.TestCase):
-    def test_signals_ignored_at_start_stay_ignored_in_the_pause(self):
-        ignored = [signal.SIGINT, signal.SIGTSTP, signal.SIGHUP, signal.SIGQUIT, signal.SIGTERM]
-        traps = " ".join(str(int(number)) for number in ignored)
-        t = Terminal(command=["sh", "-c", f"trap '' {traps}; exec \"$0\"", PROGRAM])
-        self.addCleanup(t.close)
-        t.expect(MENU)
-        t.send(b"1\n")
-        t.expect(LENGTH)
-        t.send(b"5\n")
-        t.expect(PAUSE)
-        t.send(b"\x03\x1a")  # Ctrl-C and Ctrl-Z from the keyboard
-        for number in ignored:
-            t.process.send_signal(number)
-        self.assertTrue(t.quiet_for(0.3))
-        self.assertIsNone(t.process.poll(), "an ignored signal ended the program")
-        self.assertFalse(t.mode() & termios.ICANON, "the pause was left")
-        t.send(b"k")
-        t.expect(MENU)
-        t.send(b"4\n")
-        self.assertEqual(t.process.wait(timeout=10), 0)
-
-    def test_other_ending_signals_restore_the_terminal_first(self):
-        # Each signal whose default action ends the process, the fault
-        # signals sent from outside among them.
-        numbers = [signal.SIGUSR1, signal.SIGALRM, signal.SIGPIPE, signal.SIGSTKFLT, signal.SIGPWR, signal.SIGXCPU,
-                   signal.SIGXFSZ, signal.SIGVTALRM, signal.SIGPROF, signal.SIGIO, signal.SIGRTMIN + 3,
-                   signal.SIGRTMAX]
-        if not os.environ.get("QUORVANE_SANITIZED"):
-            # The sanitizers report these themselves.
-            numbers += [signal.SIGABRT, signal.SIGSEGV, signal.SIGBUS, signal.SIGFPE, signal.SIGILL,
-                        signal.SIGTRAP, signal.SIGSYS]
-        for number in numbers:
-            with self.subTest(signal=number):
-                t = Terminal()
-                try:
-                    original = termios.tcgetattr(t.slave)
-                    t.expect(MENU)
-                    t.send(b"2\n")
-                    t.expect(LENGTH)
-                    t.send(b"5\n")
-                    t.expect(PAUSE)
-                    self.assertFalse(t.mode() & termios.ICANON)
-                    t.process.send_signal(number)
-                    self.assertEqual(t.process.wait(timeout=10), -number)
-                    self.assertEqual(termios.tcgetattr(t.slave), original)
-                    t.expect(RESTORE_TITLE)
-                finally:
-                    t.close()
-
-
-def process_state(pid):
-    with open(f"/proc/{pid}/stat") as stat:
-        return stat.read().rsplit(")", 1)[1].split()[0]
 
 
 class StopAndContinue(unittest.TestCase):
@@ -470,69 +242,45 @@ class DumbTerminals(unittest.TestCase):
 
 
 
-# What ends the menu's prompt and the pause's in every locale's encoding.
+# What ends the menu's prompt and the pause's in the UTF-8 and GBK texts.
 MENU_END = b"  4."
 PAUSE_END = b". . ."
 
-# Keys by locale: a name, the key's bytes, and whether the answer after it
-# must wait for the key to be over (an ESC alone is taken with what follows
-# at once, as Alt with it).
-UTF8_KEYS = [
-    ("a letter", b"k", False), ("Enter", b"\n", False), ("arrow up", b"\x1b[A", False),
-    ("F5", b"\x1b[15~", False), ("F1 as SS3", b"\x1bOP", False), ("Ctrl+F1 as SS3 with a parameter", b"\x1bO5P", False),
-    ("Linux console F1", b"\x1b[[A", False), ("Alt+x", b"\x1bx", False), ("Alt+arrow as ESC ESC", b"\x1b\x1b[A", False),
-    ("Alt with a character of two bytes", "\x1bé".encode(), False), ("X10 mouse report", b"\x1b[M !!", False),
-    ("SGR mouse report", b"\x1b[<0;12;7M", False), ("OSC ended by BEL", b"\x1b]11;rgb:0/0/0\x07", False),
-    ("OSC ended by ST", b"\x1b]11;?\x1b\\", False), ("DCS", b"\x1bP1$r0m\x1b\\", False),
-    ("APC", b"\x1b_x\x1b\\", False), ("bracketed paste", b"\x1b[200~pasted 4\n\x1b[201~", False),
-    ("a character of three bytes", "密".encode(), False), ("a character of four bytes", "😀".encode(), False),
-    ("a broken lead byte", b"\xe4", False), ("a lead byte and one more, broken", b"\xe4\xb8", False),
-    ("a lone continuation byte", b"\x9b", False), ("a lone Escape", b"\x1b", True),
-]
-KEYS_BY_LOCALE = {
-    "C.UTF-8": UTF8_KEYS,
-    "C": [("UTF-8 of three bytes", "密".encode(), False), ("broken UTF-8", b"\xe4\xb8", False),
-          ("8-bit CSI", b"\x9bA", False), ("8-bit CSI with parameters", b"\x9b1;5C", False),
-          ("8-bit SS3", b"\x8fP", False), ("8-bit OSC", b"\x9d0;t\x9c", False),
-          ("Alt with UTF-8", "\x1bé".encode(), False)],
-    "en_US.ISO-8859-1": [("8-bit CSI", b"\x9bA", False), ("a Latin-1 letter", b"\xe9", False)],
-    "ru_RU.CP1251": [("a letter in the C1 range", b"\x9b", False), ("an undefined byte starts a string",
-                                                                     b"\x98ab\x1b\\", False)],
-    "zh_CN.GBK": [("two bytes", "密".encode("gbk"), False), ("a broken lead byte", b"\x81", False)],
-    "zh_CN.GB18030": [("four bytes", "😀".encode("gb18030"), False), ("a broken four-byte start", b"\x81\x30", False)],
-    "zh_TW.BIG5": [("two bytes", "密".encode("big5"), False), ("Alt with two bytes", b"\x1b" + "密".encode("big5"), False)],
-    "ja_JP.EUC-JP": [("two bytes", "密".encode("euc_jp"), False), ("three bytes", b"\x8f\xb0\xa1", False)],
-    "ko_KR.EUC-KR": [("two bytes", "밀".encode("euc_kr"), False)],
-    "ja_JP.SJIS": [("two bytes", "密".encode("shift_jis"), False)],
-}
-COMPILED_LOCALES = {"en_US.ISO-8859-1": ("en_US", "ISO-8859-1"), "ru_RU.CP1251": ("ru_RU", "CP1251"),
-                    "zh_CN.GBK": ("zh_CN", "GBK"), "zh_CN.GB18030": ("zh_CN", "GB18030"),
-                    "zh_TW.BIG5": ("zh_TW", "BIG5"), "ja_JP.EUC-JP": ("ja_JP", "EUC-JP"),
-                    "ko_KR.EUC-KR": ("ko_KR", "EUC-KR"), "ja_JP.SJIS": ("ja_JP", "SHIFT_JIS")}
 
+class KeysWholeOrInPieces(unittest.TestCase):
+    """Keys at the pause, as one write or a byte at a time 10 ms apart (as a
+    remote connection may deliver them), each followed by 1 and Enter, which
+    must reach the menu: a byte of the key left behind would spoil the
+    answer, a byte of the answer taken with the key would leave the menu
+    waiting. What each key is lies in the key table
+    (tests/key_grammar_posix_test.cpp); here, that the console reads a key
+    as the locale the program set has it, and waits for the rest."""
 
-class KeysOfEveryEncoding(unittest.TestCase):
-    """Every kind of key at the pause, whole and in pieces 10 ms apart, each
-    followed by 1 and Enter, which must reach the menu: a key's byte left
-    behind ends the program, a byte of the answer taken with the key leaves
-    the menu waiting."""
+    # Keys by locale: a name, the key's bytes, and whether the answer must
+    # wait for the key to be over (an ESC alone takes what follows at once,
+    # as Alt with it).
+    KEYS = {
+        "C.UTF-8": [("a character of three bytes", "密".encode(), False), ("a lone Escape", b"\x1b", True)],
+        # In UTF-8 the first byte would start a character the second does
+        # not continue: the GBK locale's own measure takes both.
+        "zh_CN.GBK": [("a character of two bytes", "密".encode("gbk"), False)],
+    }
 
     @classmethod
     def setUpClass(cls):
         cls.locales = tempfile.mkdtemp()
-        for name, (source, charmap) in COMPILED_LOCALES.items():
-            subprocess.run(["localedef", "--no-warnings=ascii", "-i", source, "-f", charmap,
-                            os.path.join(cls.locales, name)], capture_output=True)
+        subprocess.run(["localedef", "--no-warnings=ascii", "-i", "zh_CN", "-f", "GBK",
+                        os.path.join(cls.locales, "zh_CN.GBK")], capture_output=True)
 
     @classmethod
     def tearDownClass(cls):
         shutil.rmtree(cls.locales)
 
-    def test_each_key_ends_one_pause_and_leaves_the_answer(self):
-        for locale, keys in KEYS_BY_LOCALE.items():
+    def test_a_key_ends_one_pause_and_leaves_the_answer(self):
+        for locale, keys in self.KEYS.items():
             with self.subTest(locale=locale):
                 env = {"LC_ALL": locale}
-                if locale in COMPILED_LOCALES:
+                if locale != "C.UTF-8":
                     if not os.path.isdir(os.path.join(self.locales, locale)):
                         self.skipTest(f"localedef cannot make {locale} here")
                     env["LOCPATH"] = self.locales
@@ -588,26 +336,6 @@ class JobControl(unittest.TestCase):
         t.expect(PAUSE)
         return t, mode
 
-    def test_kill_ends_a_job_stopped_at_the_pause(self):
-        t, mode = self.shell_with_the_program_at_the_pause()
-        t.send(b"\x1a")  # Ctrl-Z
-        self.assertIn(b"Stopped", t.expect(self.PROMPT))
-        self.command(t, b"kill %1")
-        # The shell may take a moment to reap the job; a job stopped again
-        # (by a handler touching the terminal from the background) would
-        # never be reported as terminated.
-        deadline = time.monotonic() + 10
-        after = b""
-        while b"Terminated" not in after and time.monotonic() < deadline:
-            time.sleep(0.2)
-            after = self.command(t, b"jobs -l")
-        self.assertIn(b"Terminated", after)
-        self.assertNotIn(b"Stopped", after)
-        self.assertNotIn(b"Stopped", self.command(t, b"jobs -l"))
-        self.assertEqual(self.shell_mode(t), mode, "the shell's terminal mode changed")
-        t.send(b"exit\n")
-        t.process.wait(timeout=10)
-
     def test_a_job_sent_to_the_background_at_the_pause_takes_its_mode_again_in_the_foreground(self):
         t, mode = self.shell_with_the_program_at_the_pause()
         t.send(b"\x1a")
@@ -631,19 +359,6 @@ class JobControl(unittest.TestCase):
 
 
 class RestoresAtEveryEnd(unittest.TestCase):
-    def test_a_signal_while_output_is_blocked_restores_the_title(self):
-        t = Terminal()
-        self.addCleanup(t.close)
-        t.expect(MENU)
-        t.send(b"1\n2000000000\n")
-        t.expect(TEXTS["caption"].encode())
-        # Nothing is read for a while: the terminal's buffer fills and the
-        # program waits in the middle of the password.
-        time.sleep(0.3)
-        t.process.send_signal(signal.SIGTERM)
-        t.expect(RESTORE_TITLE, timeout=5)
-        self.assertEqual(t.process.wait(timeout=10), -signal.SIGTERM)
-
     def test_a_storm_of_signals_after_the_end_restores_the_title_once(self):
         for run in range(30):
             with self.subTest(run=run):
@@ -756,6 +471,25 @@ class FailingCalls(unittest.TestCase):
         os.close(read_end)
         _, errors = process.communicate(timeout=10)
         self.assertEqual((process.returncode, errors), (1, b"quorvane: read error: Invalid argument\n"))
+
+    def test_a_failing_poll_at_the_pause_ends_the_key_as_a_timeout_does(self):
+        # On a terminal in its blocking mode only the pause polls: for the
+        # rest of a key begun with ESC. A wait that fails must neither spin
+        # nor take the next thing typed into the key.
+        t = Terminal(env={"LD_PRELOAD": FAILING_CALLS, "QUORVANE_FAILING_CALL": "poll"})
+        self.addCleanup(t.close)
+        t.expect(MENU)
+        with open(f"/proc/{t.process.pid}/maps") as maps:
+            self.assertIn(FAILING_CALLS, maps.read(), "the failing poll is not loaded")
+        t.send(b"1\n3\n")
+        t.expect(PAUSE)
+        t.send(b"\x1b")
+        t.expect(MENU, timeout=5)
+        time.sleep(0.2)
+        # Taken into the key, the 4 would be Alt+4, and the menu would wait
+        # for another line.
+        t.send(b"4\n")
+        self.assertEqual(t.process.wait(timeout=10), 0)
 
     def test_a_failing_poll_is_a_write_error_not_a_spin(self):
         read_end, write_end = os.pipe()

@@ -8,23 +8,6 @@
 
 namespace platform {
 
-namespace {
-
-// Wipes the part of the room a block used, however the write ends.
-class WipeOnLeaving {
-public:
-    WipeOnLeaving(wchar_t* room, std::size_t size) : m_room(room), m_size(size) {}
-    ~WipeOnLeaving() { secure::wipe(m_room, m_size * sizeof(wchar_t)); }
-    WipeOnLeaving(const WipeOnLeaving&) = delete;
-    WipeOnLeaving& operator=(const WipeOnLeaving&) = delete;
-
-private:
-    wchar_t* m_room;
-    std::size_t m_size;
-};
-
-} // namespace
-
 ConsoleSink::ConsoleSink(HANDLE handle, wchar_t* room, std::size_t room_size, WriteCall write_call)
     : m_handle(handle), m_room(room), m_room_size(room_size), m_write(write_call)
 {
@@ -43,7 +26,8 @@ std::size_t ConsoleSink::deliver(const char* data, std::size_t size)
     if (complete > m_room_size) throw failure::ProgramMistake("a block larger than the console's room");
     const int wide_size =
         MultiByteToWideChar(CP_UTF8, 0, data, static_cast<int>(complete), m_room, static_cast<int>(m_room_size));
-    const WipeOnLeaving wipe_room(m_room, static_cast<std::size_t>(wide_size));
+    // The part of the room the block used, however the write ends.
+    const secure::WipeOnLeaving wipe_room(m_room, static_cast<std::size_t>(wide_size) * sizeof(wchar_t));
     const wchar_t* next = m_room;
     DWORD left = static_cast<DWORD>(wide_size);
     while (left > 0) {
