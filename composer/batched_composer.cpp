@@ -70,18 +70,27 @@ void compose_in_batches(Mode mode, std::size_t count, randomness::PooledRandom& 
 namespace {
 
 // `count` characters drawn below the alphabet's size into `next`, as the
-// digits mode writes its own: a queue's worth at a time.
-void draw_from_alphabet(std::string_view alphabet, char* next, std::size_t count, randomness::PooledRandom& random)
+// digits mode writes its own: a queue's worth at a time. Returns the
+// classes of the characters drawn, looked up by the same value, so that a
+// password is checked without being read again.
+ClassSet draw_from_alphabet(const Policy& policy, char* next, std::size_t count, randomness::PooledRandom& random)
 {
+    const std::uint16_t* const drawn = policy.characters_with_classes();
+    unsigned seen = 0;
     while (count > 0) {
         if (random.available_chosen() == 0) random.fill_chosen();
         const auto take = static_cast<unsigned>(std::min<std::size_t>(count, random.available_chosen()));
         const std::uint8_t* values = random.queued_chosen();
-        for (unsigned i = 0; i < take; ++i) next[i] = alphabet[values[i]];
+        for (unsigned i = 0; i < take; ++i) {
+            const unsigned character = drawn[values[i]];
+            next[i] = static_cast<char>(character);
+            seen |= character;
+        }
         random.consume_chosen(take);
         next += take;
         count -= take;
     }
+    return static_cast<ClassSet>(seen >> 8);
 }
 
 } // namespace
@@ -95,20 +104,22 @@ void compose_in_batches(const Policy& policy, std::size_t length, std::size_t li
         for (std::size_t owed = length * lines; owed > 0;) {
             const auto [begin, end] = out.free_space();
             const std::size_t room = std::min<std::size_t>(owed, static_cast<std::size_t>(end - begin));
-            draw_from_alphabet(alphabet, begin, room, random);
+            draw_from_alphabet(policy, begin, room, random);
             out.commit(begin + room);
             owed -= room;
         }
         return;
     }
+    // Each password drawn where it lies and, while it misses a class,
+    // wiped and drawn again whole; the classes are those of the values
+    // drawn, so the characters are not read again.
+    const ClassSet required = policy.required();
     for (std::size_t line = 0; line < lines; ++line) {
         const auto [begin, end] = out.free_space();
         // The caller's mistake, which it sees: nothing more is written.
         if (static_cast<std::size_t>(end - begin) < length) return;
-        draw_from_alphabet(alphabet, begin, length, random);
-        while (!policy.meets(begin, length)) {
+        while ((draw_from_alphabet(policy, begin, length, random) & required) != required) {
             std::memset(begin, 0, length);
-            draw_from_alphabet(alphabet, begin, length, random);
         }
         out.commit(begin + length);
     }

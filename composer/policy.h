@@ -44,6 +44,9 @@ public:
     // The classes a password must hold: none, or every chosen one.
     ClassSet required() const { return m_each_class ? m_classes : ClassSet{0}; }
     std::size_t class_count() const;
+    // Each allowed character, in the alphabet's order, with its class bit
+    // above it: (bit << 8) | character, one load for both.
+    const std::uint16_t* characters_with_classes() const { return m_with_classes.data(); }
     // How many allowed characters the class has.
     std::size_t class_size(CharacterClass c) const { return m_class_sizes[static_cast<std::size_t>(c)]; }
 
@@ -51,16 +54,17 @@ public:
     // character given must be allowed.
     bool meets(const char* characters, std::size_t length) const
     {
-        const ClassSet wanted = required();
+        // Every character looked at, with no branch on what it is: a test
+        // that stopped at the first character of the last class missing
+        // would stop at a random place, and be mispredicted.
         ClassSet seen = 0;
-        for (std::size_t i = 0; i < length && seen != wanted; ++i) {
-            seen |= m_class_of[static_cast<unsigned char>(characters[i]) & 0x7f];
-        }
-        return seen == wanted;
+        for (std::size_t i = 0; i < length; ++i) seen |= m_class_of[static_cast<unsigned char>(characters[i]) & 0x7f];
+        return (seen & required()) == required();
     }
 
 private:
     std::array<char, 94> m_alphabet{};
+    std::array<std::uint16_t, 94> m_with_classes{};
     std::size_t m_size = 0;
     // The class bit of each allowed character, 0 for the others.
     std::array<ClassSet, 128> m_class_of{};

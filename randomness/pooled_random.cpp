@@ -4,6 +4,7 @@
 #include "secure/wipe.h"
 
 #include <algorithm>
+#include <cstring>
 
 namespace randomness {
 
@@ -45,6 +46,9 @@ void PooledRandom::choose_bound(std::uint32_t below)
     secure::wipe(m_chosen.values.data(), m_chosen.values.size());
     m_chosen.begin = m_chosen.end = 0;
     m_chosen_draw = AnyBoundDraw<Word>(below);
+    for (std::uint32_t v = 0; v < below * below; ++v) {
+        m_chosen_pairs[v] = {static_cast<std::uint8_t>(v / below), static_cast<std::uint8_t>(v % below)};
+    }
 }
 
 // As fill_queue: the first value of each word of a group, then the second
@@ -67,8 +71,22 @@ void PooledRandom::fill_chosen()
                 state = next_word<Word>();
             } while (!draw.accepts(state));
         }
+        // Two values for one multiplication by bound squared, as the fixed
+        // bounds take theirs, and the last one alone when a word carries
+        // an odd number.
         std::uint8_t* out = q.values.data() + q.end;
-        for (unsigned i = 0; i < per_word; ++i) {
+        const std::uint32_t below = draw.below();
+        unsigned i = 0;
+        for (; i + 2 <= per_word; i += 2) {
+            for (unsigned w = 0; w < k_words_side_by_side; ++w) {
+                using Wide = WideOf<Word>::type;
+                const Wide m = static_cast<Wide>(states[w]) * (below * below);
+                states[w] = static_cast<Word>(m);
+                std::memcpy(out + i * k_words_side_by_side + 2 * w,
+                            m_chosen_pairs[static_cast<std::size_t>(m >> AnyBoundDraw<Word>::word_bits)].data(), 2);
+            }
+        }
+        if (i < per_word) {
             for (unsigned w = 0; w < k_words_side_by_side; ++w) {
                 out[i * k_words_side_by_side + w] = static_cast<std::uint8_t>(draw.next(states[w]));
             }

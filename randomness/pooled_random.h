@@ -200,6 +200,20 @@ private:
     Queue<53> m_letters;
     ChosenQueue m_chosen;
     AnyBoundDraw<Word> m_chosen_draw{AnyBoundDraw<Word>::k_largest_bound};
+    // For each v below the chosen bound squared, v / bound and v % bound,
+    // as k_value_pairs holds them for the fixed bounds.
+    std::array<std::array<std::uint8_t, 2>, std::size_t{AnyBoundDraw<Word>::k_largest_bound} *
+                                                AnyBoundDraw<Word>::k_largest_bound>
+        m_chosen_pairs = [] {
+            std::array<std::array<std::uint8_t, 2>, std::size_t{AnyBoundDraw<Word>::k_largest_bound} *
+                                                        AnyBoundDraw<Word>::k_largest_bound>
+                pairs{};
+            for (std::uint32_t v = 0; v < pairs.size(); ++v) {
+                pairs[v] = {static_cast<std::uint8_t>(v / AnyBoundDraw<Word>::k_largest_bound),
+                            static_cast<std::uint8_t>(v % AnyBoundDraw<Word>::k_largest_bound)};
+            }
+            return pairs;
+        }();
 };
 
 // Refills an empty queue from accepted words.
