@@ -46,6 +46,12 @@ void PooledRandom::choose_bound(std::uint32_t below)
     secure::wipe(m_chosen.values.data(), m_chosen.values.size());
     m_chosen.begin = m_chosen.end = 0;
     m_chosen_draw = AnyBoundDraw<Word>(below);
+    pair_chosen_values();
+}
+
+void PooledRandom::pair_chosen_values()
+{
+    const std::uint32_t below = m_chosen_draw.below();
     for (std::uint32_t v = 0; v < below * below; ++v) {
         m_chosen_pairs[v] = {static_cast<std::uint8_t>(v / below), static_cast<std::uint8_t>(v % below)};
     }

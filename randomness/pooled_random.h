@@ -44,7 +44,7 @@ public:
     // Small enough to stay in the first-level data cache.
     static constexpr std::size_t k_pool_size = std::size_t{16} * 1024;
 
-    explicit PooledRandom(ByteStream& bytes) : m_bytes(bytes) {}
+    explicit PooledRandom(ByteStream& bytes) : m_bytes(bytes) { pair_chosen_values(); }
     ~PooledRandom();
     PooledRandom(const PooledRandom&) = delete;
     PooledRandom& operator=(const PooledRandom&) = delete;
@@ -189,6 +189,7 @@ private:
     }
 
     void refill();
+    void pair_chosen_values();
 
     ByteStream& m_bytes;
     std::array<unsigned char, k_pool_size> m_pool{};
@@ -202,18 +203,8 @@ private:
     AnyBoundDraw<Word> m_chosen_draw{AnyBoundDraw<Word>::k_largest_bound};
     // For each v below the chosen bound squared, v / bound and v % bound,
     // as k_value_pairs holds them for the fixed bounds.
-    std::array<std::array<std::uint8_t, 2>, std::size_t{AnyBoundDraw<Word>::k_largest_bound} *
-                                                AnyBoundDraw<Word>::k_largest_bound>
-        m_chosen_pairs = [] {
-            std::array<std::array<std::uint8_t, 2>, std::size_t{AnyBoundDraw<Word>::k_largest_bound} *
-                                                        AnyBoundDraw<Word>::k_largest_bound>
-                pairs{};
-            for (std::uint32_t v = 0; v < pairs.size(); ++v) {
-                pairs[v] = {static_cast<std::uint8_t>(v / AnyBoundDraw<Word>::k_largest_bound),
-                            static_cast<std::uint8_t>(v % AnyBoundDraw<Word>::k_largest_bound)};
-            }
-            return pairs;
-        }();
+    static constexpr std::size_t k_largest_chosen = AnyBoundDraw<Word>::k_largest_bound;
+    std::array<std::array<std::uint8_t, 2>, k_largest_chosen * k_largest_chosen> m_chosen_pairs{};
 };
 
 // Refills an empty queue from accepted words.
