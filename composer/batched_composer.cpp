@@ -69,28 +69,18 @@ void compose_in_batches(Mode mode, std::size_t count, randomness::PooledRandom& 
 
 namespace {
 
-// `count` characters drawn below the alphabet's size into `next`, as the
-// digits mode writes its own: a queue's worth at a time. Returns the
-// classes of the characters drawn, looked up by the same value, so that a
-// password is checked without being read again.
-ClassSet draw_from_alphabet(const Policy& policy, char* next, std::size_t count, randomness::PooledRandom& random)
+// `count` characters, each a draw below the alphabet's size given as its
+// character by the pool itself: a queue's worth copied at a time.
+void draw_from_alphabet(char* next, std::size_t count, randomness::PooledRandom& random)
 {
-    const std::uint16_t* const drawn = policy.characters_with_classes();
-    unsigned seen = 0;
     while (count > 0) {
         if (random.available_chosen() == 0) random.fill_chosen();
         const auto take = static_cast<unsigned>(std::min<std::size_t>(count, random.available_chosen()));
-        const std::uint8_t* values = random.queued_chosen();
-        for (unsigned i = 0; i < take; ++i) {
-            const unsigned character = drawn[values[i]];
-            next[i] = static_cast<char>(character);
-            seen |= character;
-        }
+        std::memcpy(next, random.queued_chosen(), take);
         random.consume_chosen(take);
         next += take;
         count -= take;
     }
-    return static_cast<ClassSet>(seen >> 8);
 }
 
 } // namespace
@@ -99,30 +89,32 @@ void compose_in_batches(const Policy& policy, std::size_t length, std::size_t li
                         output::BlockOutputBuffer& out)
 {
     const std::string_view alphabet = policy.alphabet();
-    random.choose_bound(static_cast<std::uint32_t>(alphabet.size()));
+    random.choose_bound(static_cast<std::uint32_t>(alphabet.size()), alphabet);
     if (policy.required() == 0) {
         for (std::size_t owed = length * lines; owed > 0;) {
             const auto [begin, end] = out.free_space();
             const std::size_t room = std::min<std::size_t>(owed, static_cast<std::size_t>(end - begin));
-            draw_from_alphabet(policy, begin, room, random);
+            draw_from_alphabet(begin, room, random);
             out.commit(begin + room);
             owed -= room;
         }
         return;
     }
-    // Each password drawn where it lies and, while it misses a class,
-    // wiped and drawn again whole; the classes are those of the values
-    // drawn, so the characters are not read again.
-    const ClassSet required = policy.required();
-    for (std::size_t line = 0; line < lines; ++line) {
-        const auto [begin, end] = out.free_space();
-        // The caller's mistake, which it sees: nothing more is written.
-        if (static_cast<std::size_t>(end - begin) < length) return;
-        while ((draw_from_alphabet(policy, begin, length, random) & required) != required) {
-            std::memset(begin, 0, length);
+    // Every password drawn first, in one run as unchecked ones are, then
+    // each checked where it lies and, while it misses a class, wiped and
+    // drawn again whole: each is still the first of its own attempts that
+    // meets the policy, every attempt made of fresh draws.
+    const auto [begin, end] = out.free_space();
+    // The caller's mistake, which it sees: nothing is written.
+    if (static_cast<std::size_t>(end - begin) < length * lines) return;
+    draw_from_alphabet(begin, length * lines, random);
+    for (char* password = begin; password != begin + length * lines; password += length) {
+        while (!policy.meets(password, length)) {
+            std::memset(password, 0, length);
+            draw_from_alphabet(password, length, random);
         }
-        out.commit(begin + length);
     }
+    out.commit(begin + length * lines);
 }
 
 } // namespace composer

@@ -43,13 +43,13 @@ public:
 
     // `lines` passwords of `length` characters, one after the other with
     // nothing between them: each character one draw below the size of the
-    // policy's alphabet. A password that misses a required class is wiped
-    // where it lies and drawn again whole, before any of it is written, so
-    // every password that meets the policy is equally likely and no other
-    // is ever written. With required classes every password must fit in
-    // the output's free space whole (the first that does not is not drawn,
-    // nor any after it); without, they run across blocks as the modes'
-    // characters do. Throws as write_password does.
+    // policy's alphabet, every password drawn in turn. A password that
+    // misses a required class is then wiped where it lies and drawn again
+    // whole, before any of them is written, so every password that meets
+    // the policy is equally likely and no other is ever written. With
+    // required classes the passwords must fit in the output's free space
+    // together (nothing is drawn otherwise); without, they run across
+    // blocks as the modes' characters do. Throws as write_password does.
     virtual void write_passwords(const Policy& policy, std::size_t length, std::size_t lines) = 0;
 };
 

@@ -28,9 +28,7 @@ Policy::Policy(ClassSet classes, std::string_view symbols, std::string_view excl
         CharacterClass kind{};
         if (!class_of(static_cast<char>(c), kind) || (classes & class_bit(kind)) == 0 || left_out[c]) continue;
         if (kind == CharacterClass::symbol && !symbol_given[c]) continue;
-        m_with_classes[m_size] = static_cast<std::uint16_t>(class_bit(kind) << 8 | c);
         m_alphabet[m_size++] = static_cast<char>(c);
-        m_class_of[c] = class_bit(kind);
         ++m_class_sizes[static_cast<std::size_t>(kind)];
     }
 }

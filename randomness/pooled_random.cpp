@@ -37,30 +37,29 @@ void PooledRandom::start_pass()
     refill();
 }
 
-void PooledRandom::choose_bound(std::uint32_t below)
+void PooledRandom::choose_bound(std::uint32_t below, std::string_view symbols)
 {
-    if (below == m_chosen_draw.below()) return;
-    if (below < 2 || below > AnyBoundDraw<Word>::k_largest_bound) {
-        throw failure::ProgramMistake("a draw's bound is outside 2 to 94");
+    if (below < 2 || below > k_largest_chosen || (!symbols.empty() && symbols.size() != below)) {
+        throw failure::ProgramMistake("a draw's bound is outside 2 to 94, or its symbols do not match it");
     }
+    std::array<std::uint8_t, k_largest_chosen> wanted{};
+    for (std::uint32_t v = 0; v < below; ++v) {
+        wanted[v] = static_cast<std::uint8_t>(symbols.empty() ? v : static_cast<unsigned char>(symbols[v]));
+    }
+    if (m_chosen_paired && below == m_chosen_draw.below() && wanted == m_chosen_symbols) return;
     secure::wipe(m_chosen.values.data(), m_chosen.values.size());
     m_chosen.begin = m_chosen.end = 0;
     m_chosen_draw = AnyBoundDraw<Word>(below);
-    pair_chosen_values();
-}
-
-void PooledRandom::pair_chosen_values()
-{
-    const std::uint32_t below = m_chosen_draw.below();
-    for (std::uint32_t v = 0; v < below * below; ++v) {
-        m_chosen_pairs[v] = {static_cast<std::uint8_t>(v / below), static_cast<std::uint8_t>(v % below)};
-    }
+    m_chosen_symbols = wanted;
+    for (std::uint32_t v = 0; v < below * below; ++v) m_chosen_pairs[v] = {wanted[v / below], wanted[v % below]};
+    m_chosen_paired = true;
 }
 
 // As fill_queue: the first value of each word of a group, then the second
 // of each, and so on, so that the words' multiplications run side by side.
 void PooledRandom::fill_chosen()
 {
+    if (!m_chosen_paired) throw failure::ProgramMistake("a draw below a bound never chosen");
     ChosenQueue& q = m_chosen;
     q.begin = q.end = 0;
     const unsigned words = q.next_words;
@@ -94,7 +93,7 @@ void PooledRandom::fill_chosen()
         }
         if (i < per_word) {
             for (unsigned w = 0; w < k_words_side_by_side; ++w) {
-                out[i * k_words_side_by_side + w] = static_cast<std::uint8_t>(draw.next(states[w]));
+                out[i * k_words_side_by_side + w] = m_chosen_symbols[draw.next(states[w])];
             }
         }
         q.end += k_words_side_by_side * per_word;

@@ -9,6 +9,7 @@
 #include <array>
 #include <cstdint>
 #include <cstring>
+#include <string_view>
 #include <type_traits>
 
 namespace randomness {
@@ -44,7 +45,7 @@ public:
     // Small enough to stay in the first-level data cache.
     static constexpr std::size_t k_pool_size = std::size_t{16} * 1024;
 
-    explicit PooledRandom(ByteStream& bytes) : m_bytes(bytes) { pair_chosen_values(); }
+    explicit PooledRandom(ByteStream& bytes) : m_bytes(bytes) {}
     ~PooledRandom();
     PooledRandom(const PooledRandom&) = delete;
     PooledRandom& operator=(const PooledRandom&) = delete;
@@ -96,9 +97,12 @@ public:
     void fill_queue();
 
     // The bound chosen at run time, with the same access as the fixed ones.
-    // Choosing another bound than the one queued wipes its queue; choosing
-    // the same keeps what is queued.
-    void choose_bound(std::uint32_t below);
+    // With `symbols` (one byte for each value below the bound), each draw
+    // is given as the symbol of its value, put in place as the queue is
+    // filled: the composer takes a policy's characters as they lie. Choosing
+    // another bound or other symbols than those queued wipes the queue;
+    // choosing the same keeps what is queued.
+    void choose_bound(std::uint32_t below, std::string_view symbols = {});
     std::uint32_t chosen_bound() const { return m_chosen_draw.below(); }
     std::uint32_t draw_chosen()
     {
@@ -189,7 +193,6 @@ private:
     }
 
     void refill();
-    void pair_chosen_values();
 
     ByteStream& m_bytes;
     std::array<unsigned char, k_pool_size> m_pool{};
@@ -201,10 +204,14 @@ private:
     Queue<53> m_letters;
     ChosenQueue m_chosen;
     AnyBoundDraw<Word> m_chosen_draw{AnyBoundDraw<Word>::k_largest_bound};
-    // For each v below the chosen bound squared, v / bound and v % bound,
-    // as k_value_pairs holds them for the fixed bounds.
     static constexpr std::size_t k_largest_chosen = AnyBoundDraw<Word>::k_largest_bound;
+    // The symbol of each value below the chosen bound (the value itself
+    // when none were given), and for each v below the bound squared the
+    // symbols of v / bound and v % bound, as k_value_pairs holds the fixed
+    // bounds' values; made when a bound is first chosen.
+    std::array<std::uint8_t, k_largest_chosen> m_chosen_symbols{};
     std::array<std::array<std::uint8_t, 2>, k_largest_chosen * k_largest_chosen> m_chosen_pairs{};
+    bool m_chosen_paired = false;
 };
 
 // Refills an empty queue from accepted words.

@@ -150,9 +150,9 @@ composer::Policy one_digit_two_letters(bool each_class)
 }
 
 // Each character is one draw below the alphabet's size; with every class
-// required, a password that misses one is drawn again whole, never
-// patched: the drawn characters are exactly those of the attempt that
-// meets the policy.
+// required, every password of the call is drawn, then each that misses one
+// is drawn again whole, never patched: the characters written are exactly
+// those of each password's first attempt that meets the policy.
 TEST(ComposePolicy, DrawsEachCharacterAndRejectsWholePasswords)
 {
     struct Row {
@@ -166,13 +166,7 @@ TEST(ComposePolicy, DrawsEachCharacterAndRejectsWholePasswords)
              Row{"uniform, no check", false, 4, 1, {0, 1, 2, 2}, "1abb"},
              Row{"a password without a digit drawn again", true, 3, 1, {1, 2, 1, 0, 1, 2}, "1ab"},
              Row{"twice rejected, then met at its last character", true, 2, 1, {1, 1, 0, 0, 2, 0}, "b1"},
-             Row{"each line checked on its own",
-                 true,
-                 2,
-                 2,
-                 {0, 0, 0, 1, 2, 2, 2, 0},
-                 "1a"
-                 "b1"},
+             Row{"both lines drawn, then each checked in turn", true, 2, 2, {0, 0, 0, 1, 2, 2, 2, 0}, "b11a"},
              Row{"met at once", true, 4, 1, {0, 0, 0, 1}, "111a"},
          }) {
         SCOPED_TRACE(row.name);

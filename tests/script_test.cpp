@@ -121,12 +121,14 @@ TEST(Script, PolicyPasswordsAreTheReferencesAndCheckedOnesStayWhole)
         randomness::PooledRandom random(bytes);
         testing_support::PooledDraws draws(random);
         draws.start_pass();
+        // The lines a block holds composed by one call, three at a time.
         std::stringbuf drawn;
-        for (int i = 0; i < asked.count; ++i) {
-            testing_support::compose_drawing_each(*asked.policy, 30, 1, draws, drawn);
-            drawn.sputc('\n');
+        for (int done = 0; done < asked.count; done += 3) {
+            testing_support::compose_drawing_each(*asked.policy, 30, std::min(3, asked.count - done), draws, drawn);
         }
-        EXPECT_EQ(script.sink.written, drawn.str());
+        std::string lines;
+        for (std::size_t at = 0; at < drawn.str().size(); at += 30) lines += drawn.str().substr(at, 30) + "\n";
+        EXPECT_EQ(script.sink.written, lines);
         if (each_class) {
             // Three lines of 31 to a block of 100, and the last two.
             std::vector<std::size_t> blocks(16, 93);

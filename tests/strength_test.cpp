@@ -302,11 +302,30 @@ TEST(Policy, LeavesOutExactlyTheLookAlikes)
     EXPECT_EQ(none_left_out.alphabet().size(), 94u);
 }
 
-// A password checked against its classes, with the required ones only.
+// A password checked against its classes, with the required ones only;
+// eight characters are tested at a time, so a class that appears only in
+// the last, short word, or only past the first, counts as much.
 TEST(Policy, MeetsOnlyWithEveryRequiredClass)
 {
     using composer::CharacterClass;
     using composer::class_bit;
+    const composer::ClassSet all = class_bit(CharacterClass::lower) | class_bit(CharacterClass::upper) |
+                                   class_bit(CharacterClass::digit) | class_bit(CharacterClass::symbol);
+    const composer::Policy every(all, composer::k_symbols, "", true);
+    for (const auto& [text, meets] : std::vector<std::pair<std::string, bool>>{
+             {"aB3!", true},
+             {"aaaaaaaaaaaaaaaaB3!", true},
+             {"aaaaaaaaB3!", true},
+             {"aB3aaaaaaaaaaaaaa~", true},
+             {"aB3aaaaaaaaaaaaaaa", false},
+             {"aB3aaaaa", false},
+             {"`{@[/:aB3", true},
+             {"{|}~`@[aB", false},
+             {"zZ09zZ09zZ09zZ09", false},
+             {"AAAAAAAAAAAAAAAAa9!", true},
+         }) {
+        EXPECT_EQ(every.meets(text.data(), text.size()), meets) << text;
+    }
     const composer::ClassSet ld = class_bit(CharacterClass::lower) | class_bit(CharacterClass::digit);
     const composer::Policy each(ld, composer::k_symbols, "", true);
     const composer::Policy any(ld, composer::k_symbols, "", false);

@@ -4,6 +4,7 @@
 
 #include <string>
 #include <system_error>
+#include <vector>
 
 namespace testing_support {
 
@@ -26,24 +27,28 @@ void compose_drawing_each(const composer::Policy& policy, std::size_t length, st
                           std::streambuf& out)
 {
     const std::string_view alphabet = policy.alphabet();
-    for (std::size_t line = 0; line < lines; ++line) {
+    const auto draw_password = [&] {
         std::string password;
+        for (std::size_t i = 0; i < length; ++i) {
+            password += alphabet[random.draw_below_size(static_cast<std::uint32_t>(alphabet.size()))];
+        }
+        return password;
+    };
+    const auto misses_a_class = [&](const std::string& password) {
         bool has_class[composer::k_class_count] = {};
-        do {
-            password.clear();
-            for (auto& has : has_class) has = false;
-            for (std::size_t i = 0; i < length; ++i) {
-                const char c = alphabet[random.draw_below_size(static_cast<std::uint32_t>(alphabet.size()))];
-                password += c;
-                composer::CharacterClass kind{};
-                if (composer::class_of(c, kind)) has_class[static_cast<std::size_t>(kind)] = true;
-            }
-        } while ([&] {
-            for (std::size_t c = 0; c < composer::k_class_count; ++c) {
-                if ((policy.required() >> c & 1u) != 0 && !has_class[c]) return true;
-            }
-            return false;
-        }());
+        for (const char c : password) {
+            composer::CharacterClass kind{};
+            if (composer::class_of(c, kind)) has_class[static_cast<std::size_t>(kind)] = true;
+        }
+        for (std::size_t c = 0; c < composer::k_class_count; ++c) {
+            if ((policy.required() >> c & 1u) != 0 && !has_class[c]) return true;
+        }
+        return false;
+    };
+    std::vector<std::string> passwords;
+    for (std::size_t line = 0; line < lines; ++line) passwords.push_back(draw_password());
+    for (std::string& password : passwords) {
+        while (misses_a_class(password)) password = draw_password();
         for (const char c : password) put(out, c);
     }
 }

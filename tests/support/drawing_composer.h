@@ -22,9 +22,9 @@ inline constexpr std::string_view k_letters{composer::k_characters + composer::k
 void compose_drawing_each(composer::Mode mode, std::size_t count, RandomSource& random, std::streambuf& out);
 
 // A policy's passwords as the policy defines them: each character a draw
-// below the alphabet's size, each password drawn whole, and drawn again
-// while it misses a required class; only a password that meets the policy
-// is written.
+// below the alphabet's size; every password of the call drawn whole, then
+// each in turn drawn again whole while it misses a required class; only a
+// password that meets the policy is written.
 void compose_drawing_each(const composer::Policy& policy, std::size_t length, std::size_t lines, RandomSource& random,
                           std::streambuf& out);
 
