@@ -80,19 +80,19 @@ void PooledRandom::fill_chosen()
         // bounds take theirs, and the last one alone when a word carries
         // an odd number.
         std::uint8_t* out = q.values.data() + q.end;
-        const std::uint32_t below = draw.below();
-        unsigned i = 0;
+        const Word square = static_cast<Word>(draw.below()) * draw.below();
+        std::size_t i = 0;
         for (; i + 2 <= per_word; i += 2) {
-            for (unsigned w = 0; w < k_words_side_by_side; ++w) {
+            for (std::size_t w = 0; w < k_words_side_by_side; ++w) {
                 using Wide = WideOf<Word>::type;
-                const Wide m = static_cast<Wide>(states[w]) * (below * below);
+                const Wide m = static_cast<Wide>(states[w]) * square;
                 states[w] = static_cast<Word>(m);
                 std::memcpy(out + i * k_words_side_by_side + 2 * w,
                             m_chosen_pairs[static_cast<std::size_t>(m >> AnyBoundDraw<Word>::word_bits)].data(), 2);
             }
         }
         if (i < per_word) {
-            for (unsigned w = 0; w < k_words_side_by_side; ++w) {
+            for (std::size_t w = 0; w < k_words_side_by_side; ++w) {
                 out[i * k_words_side_by_side + w] = m_chosen_symbols[draw.next(states[w])];
             }
         }

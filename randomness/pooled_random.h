@@ -167,7 +167,7 @@ private:
     using Queue = std::conditional_t<Below == 2, CoinQueue, ValueQueue<Below>>;
     // The chosen bound's values: at most 63 a word (below 2).
     struct ChosenQueue {
-        std::array<std::uint8_t, k_queue_words * 64> values{};
+        std::array<std::uint8_t, std::size_t{k_queue_words} * 64> values{};
         unsigned begin = 0;
         unsigned end = 0;
         unsigned next_words = k_words_side_by_side;
