@@ -103,9 +103,9 @@ TEST(Script, WritesTheReferencePasswordsInOnePass)
 // blocks as the modes' do.
 TEST(Script, PolicyPasswordsAreTheReferencesAndCheckedOnesStayWhole)
 {
-    std::vector<std::uint64_t> words;
+    std::vector<std::uint64_t> words(1021);
     testing_support::DeterministicWords sequence;
-    for (int i = 0; i < 1021; ++i) words.push_back(sequence.next());
+    for (std::uint64_t& word : words) word = sequence.next();
     using composer::CharacterClass;
     using composer::class_bit;
     const composer::ClassSet all = class_bit(CharacterClass::lower) | class_bit(CharacterClass::upper) |
