@@ -3,6 +3,7 @@
 #include "app/secret_budget.h"
 #include "arguments/usage_texts.h"
 #include "composer/batched_composer.h"
+#include "composer/strength.h"
 #include "platform/streams/standard_output.h"
 
 #include <algorithm>
@@ -20,11 +21,18 @@ namespace {
 // spread apart from the last to the first to make room for each end of
 // line: a call of the composer per line would cost more than the line's
 // characters. A line longer than the free space is composed on its own,
-// across as many blocks as it needs.
+// across as many blocks as it needs, but for a policy's password checked
+// for its classes: that one goes whole into the next block.
 void write_passwords(const arguments::Passwords& request, output::BlockOutputBuffer& out, composer::Composer& composer)
 {
     const auto length = static_cast<std::size_t>(request.length);
     const auto count = static_cast<std::size_t>(request.count);
+    const composer::Policy* const policy = request.policy ? &*request.policy : nullptr;
+    const bool checked = policy != nullptr && policy->required() != 0;
+    const auto compose = [&](std::size_t lines) {
+        if (policy != nullptr) composer.write_passwords(*policy, length, lines);
+        else composer.write_password(request.mode, lines * length);
+    };
     // One pass, so one key, for the whole run: a pass per password would
     // ask the kernel for a key per line. None at all where there is no
     // character to draw (no lines, or empty ones).
@@ -33,15 +41,23 @@ void write_passwords(const arguments::Passwords& request, output::BlockOutputBuf
     for (std::size_t left = count; left > 0;) {
         const auto [begin, end] = out.free_space();
         const std::size_t lines = std::min(left, static_cast<std::size_t>(end - begin) / (length + 1));
+        if (lines == 0 && checked) {
+            out.pubsync();
+            const auto [flushed, flushed_end] = out.free_space();
+            if (static_cast<std::size_t>(flushed_end - flushed) <= length) {
+                throw failure::ProgramMistake("a password checked for its classes is longer than the output buffer");
+            }
+            continue;
+        }
         if (lines == 0) {
-            composer.write_password(request.mode, length);
+            compose(1);
             char* const end_of_line = out.free_space().first;
             *end_of_line = '\n';
             out.commit(end_of_line + 1);
             --left;
             continue;
         }
-        composer.write_password(request.mode, lines * length);
+        compose(lines);
         if (out.free_space().first != begin + lines * length) {
             throw failure::ProgramMistake("the lines' characters did not stay in the free space");
         }
@@ -60,6 +76,19 @@ void write_text(std::string_view text, output::BlockOutputBuffer& out)
     out.sputn(text.data(), static_cast<std::streamsize>(text.size()));
 }
 
+// The strength of one password, worked out rather than drawn: no pass, no
+// key.
+void write_strength(const arguments::Passwords& request, output::BlockOutputBuffer& out)
+{
+    const auto length = static_cast<std::size_t>(request.length);
+    const double bits = request.policy ? composer::policy_strength(*request.policy, length)
+                                       : composer::mode_strength(request.mode, length);
+    char text[32];
+    char* end = composer::format_strength(bits, text);
+    *end++ = '\n';
+    write_text({text, static_cast<std::size_t>(end - text)}, out);
+}
+
 } // namespace
 
 failure::ExitStatus run_script_route(const arguments::Request& request, output::BlockOutputBuffer& out,
@@ -73,8 +102,10 @@ failure::ExitStatus run_script_route(const arguments::Request& request, output::
         std::visit(
             [&](const auto& asked) {
                 using Asked = std::decay_t<decltype(asked)>;
-                if constexpr (std::is_same_v<Asked, arguments::Passwords>) write_passwords(asked, out, composer);
-                else if constexpr (std::is_same_v<Asked, arguments::Help>) write_text(arguments::help_text(), out);
+                if constexpr (std::is_same_v<Asked, arguments::Passwords>) {
+                    if (asked.strength) write_strength(asked, out);
+                    else write_passwords(asked, out, composer);
+                } else if constexpr (std::is_same_v<Asked, arguments::Help>) write_text(arguments::help_text(), out);
                 else if constexpr (std::is_same_v<Asked, arguments::Version>)
                     write_text(arguments::version_text(), out);
             },

@@ -24,7 +24,9 @@ failure::ExitStatus run_script_route(const arguments::Request& request, randomne
 // into `out`); the tests pass recording ones.
 //   Passwords: one pass of the composer for all of them, started only if
 //     there is a character to draw, each password followed by "\n"; the
-//     buffer goes out when full and at the end only.
+//     buffer goes out when full and at the end only, or early when the
+//     next password checked for its classes would not fit whole. With
+//     `strength`, the strength in bits and "\n" instead, and no pass.
 //   Help, Version: their text.
 //   UsageError: "quorvane: <problem>" and the line that points to --help on
 //     `errors`, nothing on `out`; status 64.

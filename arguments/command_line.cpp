@@ -1,5 +1,7 @@
 #include "arguments/command_line.h"
 
+#include "composer/strength.h"
+
 #include <array>
 #include <charconv>
 #include <cstdio>
@@ -16,19 +18,39 @@ struct Option {
     bool takes_value;
 };
 
-constexpr std::array<Option, 6> k_options = {{
+// Options with no short name have a '\0' for it: --symbols and --bits.
+constexpr std::array<Option, 13> k_options = {{
     {'d', "digits", false},
     {'l', "letters", false},
     {'m', "mixed", false},
+    {'c', "classes", true},
+    {'x', "exclude", true},
+    {'B', "no-look-alikes", false},
+    {'e', "each-class", false},
+    {'\0', "symbols", true},
+    {'S', "strength", false},
+    {'\0', "bits", true},
     {'n', "count", true},
     {'h', "help", false},
     {'V', "version", false},
 }};
 
+constexpr composer::ClassSet k_digit_set = composer::class_bit(composer::CharacterClass::digit);
+constexpr composer::ClassSet k_letter_set =
+    composer::class_bit(composer::CharacterClass::lower) | composer::class_bit(composer::CharacterClass::upper);
+// What -m chooses, which no class word gives.
+constexpr composer::ClassSet k_mixed_set = 0x80;
+// The classes of a policy with none named: the mixed mode's characters.
+constexpr composer::ClassSet k_default_set = k_letter_set | k_digit_set;
+constexpr int k_most_bits = 4096;
+// A password checked for its classes is whole in the output buffer, with
+// its end of line.
+constexpr int k_longest_checked = 65535;
+
 const Option* short_option(char name)
 {
     for (const Option& option : k_options) {
-        if (option.short_name == name) return &option;
+        if (option.short_name == name && name != '\0') return &option;
     }
     return nullptr;
 }
@@ -36,7 +58,7 @@ const Option* short_option(char name)
 const Option* long_option(std::string_view name)
 {
     for (const Option& option : k_options) {
-        if (option.long_name == name) return &option;
+        if (option.long_name == name && !name.empty()) return &option;
     }
     return nullptr;
 }
@@ -78,7 +100,10 @@ public:
             }
         }
         if (m_wanted) return *m_wanted;
-        if (!m_problem && !m_length_given) m_problem = "missing LENGTH";
+        if (!m_problem) check_policy();
+        if (!m_problem && m_length_given && m_bits_text) problem("LENGTH and --bits cannot be given together");
+        if (!m_problem && m_bits_text) take_bits(*m_bits_text);
+        if (!m_problem && !m_length_given && !m_bits_text) m_problem = "missing LENGTH";
         if (m_problem) return UsageError{*m_problem};
         return m_request;
     }
@@ -92,7 +117,8 @@ private:
         const std::string spelling = "--" + std::string(name);
         const Option* const option = long_option(name);
         if (option == nullptr) {
-            problem("unknown option " + quoted(spelling));
+            // As typed, with what follows an equals sign.
+            problem("unknown option " + quoted("--" + std::string(text)));
         } else if (!option->takes_value) {
             if (equals != std::string_view::npos) problem("option " + quoted(spelling) + " takes no value");
             else take(*option, spelling, {});
@@ -131,10 +157,38 @@ private:
 
     void take(const Option& option, const std::string& spelling, std::string_view value)
     {
+        if (option.long_name == "symbols") {
+            take_policy_option(spelling);
+            take_characters(value, spelling, composer::k_symbols, "punctuation characters only");
+            m_symbols = std::string(value);
+            return;
+        }
+        if (option.long_name == "bits") {
+            m_bits_text = std::string(value);
+            return;
+        }
         switch (option.short_name) {
-        case 'd': take_mode(composer::Mode::digits, spelling); break;
-        case 'l': take_mode(composer::Mode::letters, spelling); break;
-        case 'm': take_mode(composer::Mode::mixed, spelling); break;
+        case 'd': take_mode(composer::Mode::digits, k_digit_set, spelling); break;
+        case 'l': take_mode(composer::Mode::letters, k_letter_set, spelling); break;
+        case 'm': take_mode(composer::Mode::mixed, k_mixed_set, spelling); break;
+        case 'c':
+            take_policy_option(spelling);
+            take_classes(value, spelling);
+            break;
+        case 'x':
+            take_policy_option(spelling);
+            take_characters(value, spelling, k_printable, "printable ASCII only");
+            m_excluded += value;
+            break;
+        case 'B':
+            take_policy_option(spelling);
+            m_excluded += composer::k_look_alikes;
+            break;
+        case 'e':
+            take_policy_option(spelling);
+            m_each_class = true;
+            break;
+        case 'S': m_request.strength = true; break;
         case 'n': take_number(value, "COUNT", m_request.count); break;
         case 'h':
             if (!m_wanted) m_wanted = Help{};
@@ -145,14 +199,111 @@ private:
         }
     }
 
-    void take_mode(composer::Mode mode, const std::string& spelling)
+    // -d, -l, -m and -c each choose the characters: -d the digits, -l the
+    // letters, -c its classes, -m the mixed mode. The same set named twice
+    // is no problem.
+    void take_mode(composer::Mode mode, composer::ClassSet set, const std::string& spelling)
     {
+        if (set == k_mixed_set && !m_policy_spelling.empty()) {
+            conflicts_with_mixed(m_policy_spelling, spelling);
+            return;
+        }
         if (m_mode_spelling.empty()) {
             m_request.mode = mode;
+            m_set = set;
             m_mode_spelling = spelling;
-        } else if (mode != m_request.mode) {
+        } else if (set != m_set) {
             problem("options " + quoted(m_mode_spelling) + " and " + quoted(spelling) + " choose different modes");
         }
+    }
+
+    void take_policy_option(const std::string& spelling)
+    {
+        if (m_policy_spelling.empty()) m_policy_spelling = spelling;
+        if (!m_mode_spelling.empty() && m_set == k_mixed_set) {
+            conflicts_with_mixed(spelling, m_mode_spelling);
+        }
+    }
+
+    void conflicts_with_mixed(const std::string& policy_spelling, const std::string& mixed_spelling)
+    {
+        problem("options " + quoted(mixed_spelling) + " and " + quoted(policy_spelling) +
+                " conflict: the mixed mode keeps its own weights, and draws from no character policy");
+    }
+
+    // A word of class letters; a problem with it waits until every
+    // argument is read.
+    void take_classes(std::string_view word, const std::string& spelling)
+    {
+        composer::ClassSet set = 0;
+        for (const char letter : word) {
+            const std::size_t at = composer::k_class_letters.find(letter);
+            if (at == std::string_view::npos) {
+                policy_problem(m_class_problem,
+                               "invalid CLASSES " + quoted(word) + ": class letters are l, u, d and s");
+            } else {
+                set |= composer::class_bit(static_cast<composer::CharacterClass>(at));
+            }
+        }
+        if (word.empty()) policy_problem(m_class_problem, "invalid CLASSES '': it names no class");
+        take_mode(m_request.mode, set, spelling);
+    }
+
+    void take_characters(std::string_view characters, const std::string& spelling, std::string_view allowed,
+                         const char* rule)
+    {
+        if (characters.find_first_not_of(allowed) != std::string_view::npos) {
+            policy_problem(m_range_problem,
+                           "invalid CHARS " + quoted(characters) + " for " + quoted(spelling) + ": " + rule);
+        }
+    }
+
+    void policy_problem(std::optional<std::string>& slot, std::string text)
+    {
+        if (!slot) slot = std::move(text);
+    }
+
+    void check_policy()
+    {
+        if (m_policy_spelling.empty()) return;
+        if (m_class_problem) return problem(*m_class_problem);
+        if (m_range_problem) return problem(*m_range_problem);
+        const composer::ClassSet set = m_mode_spelling.empty() ? k_default_set : m_set;
+        const composer::Policy policy(set, m_symbols ? *m_symbols : composer::k_symbols, m_excluded, m_each_class);
+        const std::size_t left = policy.alphabet().size();
+        if (left < 2) {
+            return problem("exclusions leave " + std::to_string(left) + (left == 1 ? " character" : " characters") +
+                           ": at least two are needed");
+        }
+        for (std::size_t c = 0; c < composer::k_class_count; ++c) {
+            const auto kind = static_cast<composer::CharacterClass>(c);
+            if ((set & composer::class_bit(kind)) != 0 && policy.class_size(kind) == 0) {
+                return problem(std::string("class '") + composer::k_class_letters[c] + "' has no character left");
+            }
+        }
+        const auto classes = static_cast<int>(policy.class_count());
+        if (m_each_class && m_length_given && m_request.length < classes) {
+            return problem("LENGTH " + std::to_string(m_request.length) + " is too short for -e: each of the " +
+                           std::to_string(classes) + " classes needs a character");
+        }
+        if (m_each_class && m_length_given && m_request.length > k_longest_checked) {
+            return problem("LENGTH " + std::to_string(m_request.length) + " is too long for -e: at most " +
+                           std::to_string(k_longest_checked));
+        }
+        m_request.policy = policy;
+    }
+
+    void take_bits(const std::string& text)
+    {
+        int bits = 0;
+        take_number(text, "BITS", bits);
+        if (m_problem) return;
+        if (bits < 1 || bits > k_most_bits) {
+            return problem("BITS " + quoted(text) + " is out of range: 1 to " + std::to_string(k_most_bits));
+        }
+        const std::size_t length = m_request.policy ? composer::shortest_length(*m_request.policy, bits)
+                                                    : composer::shortest_length(m_request.mode, bits);
+        m_request.length = static_cast<int>(length);
     }
 
     void take_operand(std::string_view operand)
@@ -184,8 +335,22 @@ private:
         if (!m_problem) m_problem = std::move(text);
     }
 
+    static constexpr std::string_view k_printable =
+        " !\"#$%&'()*+,-./0123456789:;<=>?@ABCDEFGHIJKLMNOPQRSTUVWXYZ[\\]^_`abcdefghijklmnopqrstuvwxyz{|}~";
+
     Passwords m_request;
+    // The classes -d, -l or -c chose (k_mixed_set for -m), and the first
+    // option that chose them.
+    composer::ClassSet m_set = 0;
     std::string m_mode_spelling;
+    // The first option that makes a policy.
+    std::string m_policy_spelling;
+    std::optional<std::string> m_symbols;
+    std::string m_excluded;
+    bool m_each_class = false;
+    std::optional<std::string> m_bits_text;
+    std::optional<std::string> m_class_problem;
+    std::optional<std::string> m_range_problem;
     bool m_length_given = false;
     std::optional<Request> m_wanted;
     std::optional<std::string> m_problem;

@@ -1,7 +1,9 @@
 #pragma once
 
 #include "composer/composer.h"
+#include "composer/policy.h"
 
+#include <optional>
 #include <string>
 #include <variant>
 
@@ -9,11 +11,18 @@
 // argument after the program's name; nothing below the start sees them.
 namespace arguments {
 
-// COUNT lines, each a password of LENGTH characters in the mode.
+// COUNT lines, each a password of LENGTH characters: in the mode, or, when
+// a policy is given, uniformly over the passwords that meet it. With
+// `strength`, the strength of one such password in bits instead, once.
 struct Passwords {
+    Passwords() = default;
+    Passwords(composer::Mode mode_, int length_, int count_) : mode(mode_), length(length_), count(count_) {}
+
     composer::Mode mode = composer::Mode::mixed;
     int length = 0;
     int count = 1;
+    std::optional<composer::Policy> policy;
+    bool strength = false;
 };
 
 // -h or --help: the usage on standard output.
@@ -31,12 +40,19 @@ struct UsageError {
 using Request = std::variant<Passwords, Help, Version, UsageError>;
 
 // Reads argv[1] to argv[argc - 1]:
-//   quorvane [-d|--digits|-l|--letters|-m|--mixed] [-n COUNT|--count=COUNT] LENGTH
+//   quorvane [-d|-l|-m|-c CLASSES] [-x CHARS] [-B] [-e] [--symbols=CHARS]
+//            [-S] [-n COUNT] (LENGTH | --bits=N)
 // Options may come before or after LENGTH, and short ones together (-dn5);
 // "--" ends the options. LENGTH and COUNT are ASCII decimal digits, 0 to
-// 2147483647. -h and -V, wherever they stand as options, take precedence
-// over everything else; otherwise the first problem, in the order of the
-// arguments, is the one reported.
+// 2147483647. -c, -x, -B, -e or --symbols make a policy (the classes of
+// -d, -l or -c, lud by default); --bits=N gives LENGTH as the shortest
+// whose strength reaches N bits. -h and -V, wherever they stand as options,
+// take precedence over everything else; otherwise the first problem, in the
+// order of the arguments, is the one reported, and then the policy's
+// problems, checked once every argument is read, in this order: the class
+// word, characters out of range, fewer than two characters left, a chosen
+// class left empty, LENGTH too short or too long for -e, LENGTH with
+// --bits, --bits out of range; then a missing LENGTH.
 Request read_command_line(int argc, const char* const* argv);
 
 } // namespace arguments

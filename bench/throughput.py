@@ -13,7 +13,12 @@
    program and an interactive pass, from the same alternated runs as 1;
    and 10^6 passwords of 16 characters in each mode against the shell
    recipe tr -dc | fold | head, alternated, both pinned to one CPU, beside
-   pwgen -s 16 100000 once.
+   pwgen -s 16 100000 once;
+5. character policies: 10^6 passwords of 16 with -c luds against the
+   recipe over every printable character (tr -dc '[:graph:]'), and
+   -c luds -e 16 against -c luds 16, each pair alternated and pinned to one
+   CPU; and the peak memory of a policy's run, few against many passwords,
+   short against long.
 
 Usage: bench/throughput.py PATH-TO-QUORVANE --driver PATH --minimal PATH
                            [--count N] [--pairs P] [--rounds R] [--short]
@@ -40,6 +45,8 @@ SCRIPT_CPU_RATIO_TARGET = 1.1
 SCRIPT_RATE_TARGET = 10.0
 RECIPE = "tr -dc 'A-Za-z0-9' </dev/urandom | fold -w {length} | head -n {count}"
 SCRIPT_MODES = {"-d": "digits", "-l": "letters", "-m": "mixed"}
+GRAPH_RECIPE = "tr -dc '[:graph:]' </dev/urandom | fold -w {length} | head -n {count}"
+EACH_CLASS_TIME_TARGET = 1.4
 
 
 def cpu_name():
@@ -176,6 +183,40 @@ def main():
         pwgen_count = count // 10
         rate = pwgen_count / timed(["pwgen", "-s", "16", str(pwgen_count)], cpu=args.cpu)
         print(f"pwgen -s 16 {pwgen_count}, once: {rate / 1e3:.1f} thousand a second")
+
+    # 5. Character policies: uniform over all four classes, and every class
+    # required, each beside its reference in the same run.
+    recipe = GRAPH_RECIPE.format(length=16, count=count)
+    uniform = [program, "-c", "luds", "-n", str(count), "16"]
+    each_class = [program, "-c", "luds", "-e", "-n", str(count), "16"]
+    ours, theirs, checked, unchecked = [], [], [], []
+    for _ in range(args.script_pairs):
+        ours.append(count / timed(uniform, cpu=args.cpu))
+        theirs.append(count / timed(recipe, cpu=args.cpu))
+    for _ in range(args.script_pairs):
+        checked.append(timed(each_class, cpu=args.cpu))
+        unchecked.append(timed(uniform, cpu=args.cpu))
+    rate_ratio = statistics.median(ours) / statistics.median(theirs)
+    time_ratio = statistics.median(checked) / statistics.median(unchecked)
+    failed |= rate_ratio < SCRIPT_RATE_TARGET or time_ratio > EACH_CLASS_TIME_TARGET
+    print(f"\n5. {count} passwords of 16 characters to /dev/null, {args.script_pairs} pairs each, alternated, "
+          f"on CPU {args.cpu}")
+    print(f"-c luds: {statistics.median(ours) / 1e6:.2f} M/s, {recipe}: {statistics.median(theirs) / 1e6:.2f} M/s: "
+          f"{rate_ratio:.1f} (target at least {SCRIPT_RATE_TARGET})")
+    print(f"-c luds -e: {statistics.median(checked):.3f} s, -c luds: {statistics.median(unchecked):.3f} s: "
+          f"{time_ratio:.2f} (target at most {EACH_CLASS_TIME_TARGET})")
+    memory = session_costs(os.path.abspath(args.driver), max(1, args.pairs // 2),
+                           [("few", "", [program, "-c", "luds", "-e", "-n", "10", "16"]),
+                            ("many", "", each_class),
+                            ("checked", "", [program, "-c", "luds", "-e", "65535"]),
+                            ("long", "", [program, "-c", "luds", str(args.count)])])
+    few = memory["few"][1]
+    print(f"peak memory: {few:.0f} KiB for 10 passwords of 16 with -e; "
+          + ", ".join(f"{memory[name][1] - few:+.0f} KiB for {what}"
+                      for name, what in (("many", f"{count} of them"), ("checked", "one of 65535 with -e"),
+                                         ("long", f"one of {args.count} without")))
+          + f" (target: within {MEMORY_TARGET_KIB})")
+    failed |= any(memory[name][1] - few > MEMORY_TARGET_KIB for name in ("many", "checked", "long"))
     return 1 if failed and not args.short else 0
 
 

@@ -5,6 +5,7 @@
 #include "composer/mixed_kernel.h"
 
 #include <algorithm>
+#include <cstring>
 
 namespace composer {
 
@@ -64,6 +65,56 @@ void compose_in_batches(Mode mode, std::size_t count, randomness::PooledRandom& 
         out.commit(next);
         owed -= static_cast<std::size_t>(next - begin);
     }
+}
+
+namespace {
+
+// `count` characters, each a draw below the alphabet's size given as its
+// character by the pool itself: a queue's worth copied at a time.
+void draw_from_alphabet(char* next, std::size_t count, randomness::PooledRandom& random)
+{
+    while (count > 0) {
+        if (random.available_chosen() == 0) random.fill_chosen();
+        const auto take = static_cast<unsigned>(std::min<std::size_t>(count, random.available_chosen()));
+        std::memcpy(next, random.queued_chosen(), take);
+        random.consume_chosen(take);
+        next += take;
+        count -= take;
+    }
+}
+
+} // namespace
+
+void compose_in_batches(const Policy& policy, std::size_t length, std::size_t lines, randomness::PooledRandom& random,
+                        output::BlockOutputBuffer& out)
+{
+    const std::string_view alphabet = policy.alphabet();
+    random.choose_bound(static_cast<std::uint32_t>(alphabet.size()), alphabet);
+    if (policy.required() == 0) {
+        for (std::size_t owed = length * lines; owed > 0;) {
+            const auto [begin, end] = out.free_space();
+            const std::size_t room = std::min<std::size_t>(owed, static_cast<std::size_t>(end - begin));
+            draw_from_alphabet(begin, room, random);
+            out.commit(begin + room);
+            owed -= room;
+        }
+        return;
+    }
+    // Every password drawn first, in one run as unchecked ones are, then
+    // each checked where it lies and, while it misses a class, wiped and
+    // drawn again whole: each is still the first of its own attempts that
+    // meets the policy, every attempt made of fresh draws.
+    const auto [begin, end] = out.free_space();
+    // The caller's mistake, which it sees: nothing is written.
+    if (static_cast<std::size_t>(end - begin) < length * lines) return;
+    draw_from_alphabet(begin, length * lines, random);
+    for (char* password = begin; password != begin + length * lines; password += length) {
+        while (!policy.meets(password, length)) {
+            std::memset(password, 0, length);
+            draw_from_alphabet(password, length, random);
+        }
+    }
+    out.commit(begin + length * lines);
 }
 
 } // namespace composer

@@ -13,6 +13,12 @@ namespace composer {
 // another route by accident.
 void compose_in_batches(Mode mode, std::size_t count, randomness::PooledRandom& random, output::BlockOutputBuffer& out);
 
+// The same for a policy: the draws of drawing each character in turn below
+// the alphabet's size, and whole passwords drawn again in place until they
+// hold every required class.
+void compose_in_batches(const Policy& policy, std::size_t length, std::size_t lines, randomness::PooledRandom& random,
+                        output::BlockOutputBuffer& out);
+
 // The program's Composer.
 class BatchedComposer final : public Composer {
 public:
@@ -21,6 +27,10 @@ public:
     void start_pass() override { m_random.start_pass(); }
     void end_pass() override { m_random.end_pass(); }
     void write_password(Mode mode, std::size_t count) override { compose_in_batches(mode, count, m_random, m_out); }
+    void write_passwords(const Policy& policy, std::size_t length, std::size_t lines) override
+    {
+        compose_in_batches(policy, length, lines, m_random, m_out);
+    }
 
 private:
     randomness::PooledRandom& m_random;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "composer/policy.h"
+
 #include <cstddef>
 
 namespace composer {
@@ -38,6 +40,17 @@ public:
     // failure::RandomSourceError when the random source does; nothing is
     // drawn after the character that could not be written.
     virtual void write_password(Mode mode, std::size_t count) = 0;
+
+    // `lines` passwords of `length` characters, one after the other with
+    // nothing between them: each character one draw below the size of the
+    // policy's alphabet, every password drawn in turn. A password that
+    // misses a required class is then wiped where it lies and drawn again
+    // whole, before any of them is written, so every password that meets
+    // the policy is equally likely and no other is ever written. With
+    // required classes the passwords must fit in the output's free space
+    // together (nothing is drawn otherwise); without, they run across
+    // blocks as the modes' characters do. Throws as write_password does.
+    virtual void write_passwords(const Policy& policy, std::size_t length, std::size_t lines) = 0;
 };
 
 // One pass, ended however the scope is left: a failure too, even one of

@@ -7,14 +7,16 @@ _quorvane()
     local previous=
     ((COMP_CWORD > 0)) && previous=${COMP_WORDS[COMP_CWORD - 1]}
 
-    # COUNT and LENGTH are numbers of the user's own: nothing to offer.
+    # COUNT, LENGTH, the bits, class words and characters are the user's
+    # own: nothing to offer.
     case $previous in
-        -n | --count) return 0 ;;
+        -n | --count | -c | --classes | -x | --exclude | --symbols | --bits) return 0 ;;
     esac
     case $current in
-        --count=*) return 0 ;;
+        --count=* | --classes=* | --exclude=* | --symbols=* | --bits=*) return 0 ;;
         -*)
-            COMPREPLY=($(compgen -W '-d --digits -l --letters -m --mixed -n --count= -h --help -V --version' \
+            COMPREPLY=($(compgen -W '-d --digits -l --letters -m --mixed -c --classes= --symbols= -x --exclude=
+                -B --no-look-alikes -e --each-class -S --strength --bits= -n --count= -h --help -V --version' \
                 -- "$current"))
             [[ ${#COMPREPLY[@]} -eq 1 && ${COMPREPLY[0]} == *= ]] && compopt -o nospace
             ;;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "randomness/any_bound_draw.h"
 #include "randomness/batched_draw.h"
 #include "randomness/byte_stream.h"
 #include "secure/wipe.h"
@@ -8,15 +9,17 @@
 #include <array>
 #include <cstdint>
 #include <cstring>
+#include <string_view>
 #include <type_traits>
 
 namespace randomness {
 
 // The program's random source: buffers bytes from a ByteStream and turns
-// them into unbiased draws below 2, 10 and 53, several per 64-bit word (see
-// BatchedDraw).
+// them into unbiased draws below 2, 10 and 53, and below one bound chosen at
+// run time (2 to 94, the size of a character policy's alphabet), several per
+// 64-bit word (see BatchedDraw and AnyBoundDraw).
 //
-// Each of the three bounds has its own queue of values; a draw takes the
+// Each of the four bounds has its own queue of values; a draw takes the
 // next value of its bound's queue. The values of a queue are independent of
 // every other draw, so taking them queue by queue gives exactly the
 // distribution of drawing every value afresh, while filling a queue
@@ -93,6 +96,24 @@ public:
     template <std::uint32_t Below>
     void fill_queue();
 
+    // The bound chosen at run time, with the same access as the fixed ones.
+    // With `symbols` (one byte for each value below the bound), each draw
+    // is given as the symbol of its value, put in place as the queue is
+    // filled: the composer takes a policy's characters as they lie. Choosing
+    // another bound or other symbols than those queued wipes the queue;
+    // choosing the same keeps what is queued.
+    void choose_bound(std::uint32_t below, std::string_view symbols = {});
+    std::uint32_t chosen_bound() const { return m_chosen_draw.below(); }
+    std::uint32_t draw_chosen()
+    {
+        if (m_chosen.begin == m_chosen.end) fill_chosen();
+        return m_chosen.values[m_chosen.begin++];
+    }
+    unsigned available_chosen() const { return m_chosen.end - m_chosen.begin; }
+    const std::uint8_t* queued_chosen() const { return m_chosen.values.data() + m_chosen.begin; }
+    void consume_chosen(unsigned n) { m_chosen.begin += n; }
+    void fill_chosen();
+
     // Every value comes from 64-bit words: a coin is one bit of a word, and
     // an accepted word gives 18 digits or 10 letter draws.
     using Word = std::uint64_t;
@@ -144,6 +165,13 @@ private:
     };
     template <std::uint32_t Below>
     using Queue = std::conditional_t<Below == 2, CoinQueue, ValueQueue<Below>>;
+    // The chosen bound's values: at most 63 a word (below 2).
+    struct ChosenQueue {
+        std::array<std::uint8_t, std::size_t{k_queue_words} * 64> values{};
+        unsigned begin = 0;
+        unsigned end = 0;
+        unsigned next_words = k_words_side_by_side;
+    };
 
     template <std::uint32_t Below>
     Queue<Below>& queue()
@@ -174,6 +202,16 @@ private:
     Queue<2> m_coins;
     Queue<10> m_digits;
     Queue<53> m_letters;
+    ChosenQueue m_chosen;
+    AnyBoundDraw<Word> m_chosen_draw{AnyBoundDraw<Word>::k_largest_bound};
+    static constexpr std::size_t k_largest_chosen = AnyBoundDraw<Word>::k_largest_bound;
+    // The symbol of each value below the chosen bound (the value itself
+    // when none were given), and for each v below the bound squared the
+    // symbols of v / bound and v % bound, as k_value_pairs holds the fixed
+    // bounds' values; made when a bound is first chosen.
+    std::array<std::uint8_t, k_largest_chosen> m_chosen_symbols{};
+    std::array<std::array<std::uint8_t, 2>, k_largest_chosen * k_largest_chosen> m_chosen_pairs{};
+    bool m_chosen_paired = false;
 };
 
 // Refills an empty queue from accepted words.

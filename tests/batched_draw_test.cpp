@@ -1,8 +1,10 @@
+#include "randomness/any_bound_draw.h"
 #include "randomness/batched_draw.h"
 
 #include <gtest/gtest.h>
 
 #include <map>
+#include <vector>
 
 namespace {
 
@@ -116,3 +118,61 @@ TEST(BatchedDraw, SixtyFourBitThresholdsSitAtTheirEdges)
 }
 
 } // namespace
+
+// The draw below a bound known only at run time, for every bound a policy
+// can leave (2 to 94), fed every 8-bit and every 16-bit word: each batch of
+// values occurs equally often, and no value reaches the bound.
+template <class Word>
+void expect_every_bound_uniform()
+{
+    for (std::uint32_t bound = 2; bound <= randomness::AnyBoundDraw<Word>::k_largest_bound; ++bound) {
+        const randomness::AnyBoundDraw<Word> draw(bound);
+        std::uint64_t batches_possible = 1;
+        for (unsigned i = 0; i < draw.per_word(); ++i) batches_possible *= bound;
+        ASSERT_EQ(batches_possible, draw.product()) << "bound " << bound;
+        std::vector<int> batches(batches_possible);
+        int accepted = 0;
+        for (std::uint64_t raw = 0; raw <= std::numeric_limits<Word>::max(); ++raw) {
+            if (!draw.accepts(static_cast<Word>(raw))) continue;
+            ++accepted;
+            Word state = static_cast<Word>(raw);
+            std::uint64_t batch = 0;
+            for (unsigned i = 0; i < draw.per_word(); ++i) {
+                const std::uint32_t value = draw.next(state);
+                ASSERT_LT(value, bound);
+                batch = batch * bound + value;
+            }
+            ++batches[batch];
+        }
+        ASSERT_EQ(accepted % static_cast<int>(batches_possible), 0) << "bound " << bound;
+        const int each = accepted / static_cast<int>(batches_possible);
+        ASSERT_GT(each, 0) << "bound " << bound;
+        for (std::size_t batch = 0; batch < batches.size(); ++batch) {
+            ASSERT_EQ(batches[batch], each) << "bound " << bound << ", batch " << batch;
+        }
+    }
+}
+
+TEST(AnyBoundDraw, EveryNarrowWordGivesUniformBatchesBelowEveryBound)
+{
+    expect_every_bound_uniform<std::uint8_t>();
+    expect_every_bound_uniform<std::uint16_t>();
+}
+
+// At the bounds the fixed draws know, the run-time draw makes the same
+// choice from 64-bit words: as many values a word, the same threshold.
+TEST(AnyBoundDraw, AgreesWithTheFixedDraws)
+{
+    const randomness::AnyBoundDraw<std::uint64_t> digits(10), letters(53), coins(2);
+    EXPECT_EQ(digits.per_word(), (BatchedDraw<std::uint64_t, 10>::per_word));
+    EXPECT_EQ(digits.threshold(), (BatchedDraw<std::uint64_t, 10>::threshold));
+    EXPECT_EQ(letters.per_word(), (BatchedDraw<std::uint64_t, 53>::per_word));
+    EXPECT_EQ(letters.threshold(), (BatchedDraw<std::uint64_t, 53>::threshold));
+    EXPECT_EQ(coins.per_word(), (BatchedDraw<std::uint64_t, 2>::per_word));
+    // 94^9 < 2^64 < 94^10: nine symbols a word for the whole printable set.
+    EXPECT_EQ(randomness::AnyBoundDraw<std::uint64_t>(94).per_word(), 9u);
+    // Several values to a word at every bound.
+    for (std::uint32_t bound = 2; bound <= 94; ++bound) {
+        EXPECT_GE(randomness::AnyBoundDraw<std::uint64_t>(bound).per_word(), 9u) << bound;
+    }
+}

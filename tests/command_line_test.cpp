@@ -41,6 +41,30 @@ ArgumentCase bad(const char* name, std::vector<const char*> arguments, const std
             "quorvane: " + problem + k_try};
 }
 
+using composer::CharacterClass;
+using composer::class_bit;
+constexpr composer::ClassSet k_l = class_bit(CharacterClass::lower);
+constexpr composer::ClassSet k_u = class_bit(CharacterClass::upper);
+constexpr composer::ClassSet k_d = class_bit(CharacterClass::digit);
+constexpr composer::ClassSet k_s = class_bit(CharacterClass::symbol);
+constexpr composer::ClassSet k_lud = k_l | k_u | k_d;
+
+// Passwords drawn uniformly over a policy; `mode` is what -d or -l chose,
+// which a policy leaves unused.
+Passwords policy(int length, int count, composer::ClassSet classes, std::string_view excluded, bool each_class,
+                 std::string_view symbols = composer::k_symbols, Mode mode = Mode::mixed)
+{
+    Passwords asked{mode, length, count};
+    asked.policy = composer::Policy(classes, symbols, excluded, each_class);
+    return asked;
+}
+
+Passwords strength(Passwords asked)
+{
+    asked.strength = true;
+    return asked;
+}
+
 const std::vector<ArgumentCase> k_cases = {
     // Good forms.
     {"length alone is one mixed password", {"24"}, Passwords{Mode::mixed, 24, 1}, ExitStatus::success, ""},
@@ -61,16 +85,79 @@ const std::vector<ArgumentCase> k_cases = {
     {"the same mode twice", {"-d", "--digits", "-dd", "3"}, Passwords{Mode::digits, 3, 1}, ExitStatus::success, ""},
     {"the last count counts", {"-n", "9", "-n", "2", "3"}, Passwords{Mode::mixed, 3, 2}, ExitStatus::success, ""},
     {"-- then the length", {"-l", "--", "5"}, Passwords{Mode::letters, 5, 1}, ExitStatus::success, ""},
+    // Policies: uniform over the allowed characters, lud by default.
+    {"-c luds", {"-c", "luds", "8"}, policy(8, 1, k_lud | k_s, "", false), ExitStatus::success, ""},
+    {"--classes repeated letters in any order",
+     {"--classes=dsdl", "-n3", "4"},
+     policy(4, 3, k_l | k_d | k_s, "", false),
+     ExitStatus::success,
+     ""},
+    {"-c joined", {"-cu", "4"}, policy(4, 1, k_u, "", false), ExitStatus::success, ""},
+    {"-x alone keeps lud", {"-x", "", "6"}, policy(6, 1, k_lud, "", false), ExitStatus::success, ""},
+    {"repeated -x add up, a space changes nothing",
+     {"-x", "ab", "--exclude=c ~", "6"},
+     policy(6, 1, k_lud, "abc", false),
+     ExitStatus::success,
+     ""},
+    {"-B", {"-B", "6"}, policy(6, 1, k_lud, composer::k_look_alikes, false), ExitStatus::success, ""},
+    {"-d with -x is digits less those",
+     {"-d", "-x", "09", "6"},
+     policy(6, 1, k_d, "09", false, composer::k_symbols, Mode::digits),
+     ExitStatus::success,
+     ""},
+    {"-l with -e requires both cases",
+     {"-l", "-e", "-n", "0", "2"},
+     policy(2, 0, k_l | k_u, "", true, composer::k_symbols, Mode::letters),
+     ExitStatus::success,
+     ""},
+    {"--symbols makes the symbol class",
+     {"-c", "ls", "--symbols=!@", "5"},
+     policy(5, 1, k_l | k_s, "", false, "!@"),
+     ExitStatus::success,
+     ""},
+    {"--symbols without s changes the set to lud only",
+     {"--symbols=!", "5"},
+     policy(5, 1, k_lud, "", false, "!"),
+     ExitStatus::success,
+     ""},
+    {"-d and -c d name the same set",
+     {"-d", "-c", "d", "--digits", "5"},
+     policy(5, 1, k_d, "", false, composer::k_symbols, Mode::digits),
+     ExitStatus::success,
+     ""},
+    {"-l and -c ul name the same set",
+     {"-c", "ul", "-l", "5"},
+     policy(5, 1, k_l | k_u, "", false),
+     ExitStatus::success,
+     ""},
+    {"-e at its most", {"-e", "-n", "0", "65535"}, policy(65535, 0, k_lud, "", true), ExitStatus::success, ""},
+    {"-e at the number of classes",
+     {"-e", "-c", "luds", "-S", "4"},
+     strength(policy(4, 1, k_lud | k_s, "", true)),
+     ExitStatus::success,
+     ""},
+    {"-S", {"-S", "16"}, strength(Passwords{Mode::mixed, 16, 1}), ExitStatus::success, ""},
+    {"--bits for the mixed mode", {"--bits=128", "-n2"}, Passwords{Mode::mixed, 24, 2}, ExitStatus::success, ""},
+    {"--bits for a policy",
+     {"-c", "luds", "--bits", "128"},
+     policy(20, 1, k_lud | k_s, "", false),
+     ExitStatus::success,
+     ""},
+    {"--bits at its most, with -m and -S",
+     {"-m", "-S", "--bits=4096"},
+     strength(Passwords{Mode::mixed, 745, 1}),
+     ExitStatus::success,
+     ""},
     {"the length then --", {"5", "--"}, Passwords{Mode::mixed, 5, 1}, ExitStatus::success, ""},
     // Help and version take precedence over every other argument.
     {"-h", {"-h"}, arguments::Help{}, ExitStatus::success, ""},
     {"--help with a length", {"16", "--help"}, arguments::Help{}, ExitStatus::success, ""},
     {"--help after a bad option",
-     {"-x", "abc", "-d", "-l", "1", "2", "--help"},
+     {"-q", "abc", "-d", "-l", "1", "2", "--help"},
      arguments::Help{},
      ExitStatus::success,
      ""},
-    {"-h in a bundle with an unknown option", {"-xh"}, arguments::Help{}, ExitStatus::success, ""},
+    {"-h in a bundle with an unknown option", {"-qh"}, arguments::Help{}, ExitStatus::success, ""},
     {"-V", {"-V"}, arguments::Version{}, ExitStatus::success, ""},
     {"--version before --help", {"--version", "--help"}, arguments::Version{}, ExitStatus::success, ""},
     {"-h before -V", {"-hV"}, arguments::Help{}, ExitStatus::success, ""},
@@ -97,16 +184,78 @@ const std::vector<ArgumentCase> k_cases = {
     bad("two different modes", {"-d", "5", "--letters"}, "options '-d' and '--letters' choose different modes"),
     bad("the default mode named, then another", {"-m", "-l", "5"}, "options '-m' and '-l' choose different modes"),
     bad("an operand too many", {"5", "6"}, "extra operand '6'"),
-    bad("an unknown short option", {"-x", "5"}, "unknown option '-x'"),
-    bad("an unknown long option", {"--length=5"}, "unknown option '--length'"),
+    bad("an unknown short option", {"-q", "5"}, "unknown option '-q'"),
+    bad("an unknown long option, named as typed", {"--length=5"}, "unknown option '--length=5'"),
     bad("no abbreviations", {"--dig", "5"}, "unknown option '--dig'"),
     bad("a value for an option without one", {"--digits=yes", "5"}, "option '--digits' takes no value"),
     bad("--help with a value is no help", {"--help=me"}, "option '--help' takes no value"),
     bad("bytes that are not printable ASCII", {"5\xE5\xAF\x86\x1B"},
         "invalid LENGTH '5\\xE5\\xAF\\x86\\x1B': decimal digits only"),
-    bad("the first problem is the one reported", {"abc", "-x", "--", "-y"},
+    bad("an unknown long option with nothing before the equals sign", {"--=5"}, "unknown option '--=5'"),
+    // A policy's problems, each with its exact message.
+    bad("an unknown class letter", {"-c", "lq", "8"}, "invalid CLASSES 'lq': class letters are l, u, d and s"),
+    bad("an empty class word", {"--classes=", "8"}, "invalid CLASSES '': it names no class"),
+    bad("-x with a tab", {"-x", "a\t", "8"}, "invalid CHARS 'a\\x09' for '-x': printable ASCII only"),
+    bad("--exclude with a byte past ASCII", {"--exclude=\xC3\xA9", "8"},
+        "invalid CHARS '\\xC3\\xA9' for '--exclude': printable ASCII only"),
+    bad("--symbols with a letter", {"--symbols=!a", "8"},
+        "invalid CHARS '!a' for '--symbols': punctuation characters only"),
+    bad("one character left", {"-c", "d", "-x", "012345678", "8"},
+        "exclusions leave 1 character: at least two are needed"),
+    bad("no character left", {"-d", "-x", "0123456789", "8"}, "exclusions leave 0 characters: at least two are needed"),
+    bad("a named class emptied", {"-c", "ld", "-x", "0123456789", "8"}, "class 'd' has no character left"),
+    bad("the default's class emptied", {"-x", "0123456789", "8"}, "class 'd' has no character left"),
+    bad("-l's class emptied", {"-l", "-x", "ABCDEFGHIJKLMNOPQRSTUVWXYZ", "8"}, "class 'u' has no character left"),
+    bad("an empty symbol class", {"-c", "ls", "--symbols=", "8"}, "class 's' has no character left"),
+    bad("-e with LENGTH below the classes", {"-e", "-c", "luds", "3"},
+        "LENGTH 3 is too short for -e: each of the 4 classes needs a character"),
+    bad("-e with LENGTH 0, whatever COUNT", {"-e", "-n", "0", "0"},
+        "LENGTH 0 is too short for -e: each of the 3 classes needs a character"),
+    bad("-e below the classes with -S, one class too few", {"-S", "--each-class", "-c", "lu", "1"},
+        "LENGTH 1 is too short for -e: each of the 2 classes needs a character"),
+    bad("-e with LENGTH one past its most", {"-e", "-n", "0", "65536"},
+        "LENGTH 65536 is too long for -e: at most 65535"),
+    bad("LENGTH and --bits", {"--bits=64", "12"}, "LENGTH and --bits cannot be given together"),
+    bad("--bits not digits", {"--bits=1e3"}, "invalid BITS '1e3': decimal digits only"),
+    bad("--bits empty", {"--bits="}, "invalid BITS '': decimal digits only"),
+    bad("--bits 0", {"--bits=0"}, "BITS '0' is out of range: 1 to 4096"),
+    bad("--bits one past its most", {"--bits", "4097"}, "BITS '4097' is out of range: 1 to 4096"),
+    bad("--bits far past its most", {"--bits=99999999999"}, "BITS '99999999999' is out of range: at most 2147483647"),
+    bad("-m with -x", {"-m", "-x", "a", "8"},
+        "options '-m' and '-x' conflict: the mixed mode keeps its own weights, and draws from no character policy"),
+    bad("-c then --mixed", {"-c", "d", "--mixed", "8"},
+        "options '--mixed' and '-c' conflict: the mixed mode keeps its own weights, and draws from no character policy"),
+    bad("-e then -m", {"-e", "-m", "8"},
+        "options '-m' and '-e' conflict: the mixed mode keeps its own weights, and draws from no character policy"),
+    bad("-d then -c of another set", {"-d", "-c", "l", "5"}, "options '-d' and '-c' choose different modes"),
+    // The order: an argument's own problem first, then the policy's in
+    // their order, whatever the arguments' order, then a missing LENGTH.
+    bad("an argument's problem before the policy's", {"-c", "q", "-n", "x", "5"},
+        "invalid COUNT 'x': decimal digits only"),
+    bad("the class word before the range", {"-x", "\x01", "-c", "q", "5"},
+        "invalid CLASSES 'q': class letters are l, u, d and s"),
+    bad("the range before the characters left", {"-c", "d", "-x", "0123456789", "--symbols=a"},
+        "invalid CHARS 'a' for '--symbols': punctuation characters only"),
+    bad("the characters left before the LENGTH for -e",
+        {"-e", "-x", "0123456789abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXY", "1"},
+        "exclusions leave 1 character: at least two are needed"),
+    bad("an emptied class before the LENGTH for -e", {"-e", "-c", "ld", "-x", "abcdefghijklmnopqrstuvwxyz", "1"},
+        "class 'l' has no character left"),
+    bad("the LENGTH for -e before LENGTH with --bits", {"-e", "--bits=9", "1"},
+        "LENGTH 1 is too short for -e: each of the 3 classes needs a character"),
+    bad("LENGTH with --bits before --bits out of range", {"5", "--bits=0"},
+        "LENGTH and --bits cannot be given together"),
+    bad("the policy's problem before a missing LENGTH", {"-c", "q"},
+        "invalid CLASSES 'q': class letters are l, u, d and s"),
+    bad("-S still needs LENGTH", {"-S"}, "missing LENGTH"),
+    bad("the first problem is the one reported", {"abc", "-q", "--", "-y"},
         "invalid LENGTH 'abc': decimal digits only"),
 };
+
+void PrintTo(const ArgumentCase& row, std::ostream* out)
+{
+    *out << row.name;
+}
 
 class ArgumentTable : public testing::TestWithParam<ArgumentCase> {};
 
@@ -134,8 +283,14 @@ TEST_P(ArgumentTable, ReadsAndAnswersExactly)
     EXPECT_EQ(app::run_script_route(request, out, errors, composer), row.status);
     EXPECT_EQ(errors.str(), row.errors);
 
-    if (const auto* asked = std::get_if<Passwords>(&row.request)) {
-        const std::string alphabet = asked->mode == Mode::digits ? "0123456789"
+    if (const auto* asked = std::get_if<Passwords>(&row.request); asked != nullptr && asked->strength) {
+        // One line however many passwords; its figures are tested against a
+        // count of the passwords (strength_test.cpp).
+        EXPECT_EQ(std::count(sink.written.begin(), sink.written.end(), '\n'), 1) << sink.written;
+        EXPECT_EQ(bytes.calls, std::vector<std::string>{}) << "a strength drew random bytes";
+    } else if (asked != nullptr) {
+        const std::string alphabet = asked->policy                 ? std::string(asked->policy->alphabet())
+                                     : asked->mode == Mode::digits ? "0123456789"
                                      : asked->mode == Mode::letters
                                          ? "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ"
                                          : "0123456789abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ";
@@ -144,6 +299,9 @@ TEST_P(ArgumentTable, ReadsAndAnswersExactly)
         for (std::string line; std::getline(lines, line); ++count) {
             EXPECT_EQ(line.size(), static_cast<std::size_t>(asked->length)) << line;
             EXPECT_EQ(line.find_first_not_of(alphabet), std::string::npos) << line;
+            if (asked->policy) {
+                EXPECT_TRUE(asked->policy->meets(line.data(), line.size())) << line;
+            }
         }
         EXPECT_EQ(count, asked->count);
         EXPECT_EQ(sink.written.size(),

@@ -140,6 +140,97 @@ TEST(Compose, BatchesWriteWhatDrawingEachWrites)
     }
 }
 
+// A policy of three characters, one digit and two letters, as -c ld with
+// the rest excluded gives it.
+composer::Policy one_digit_two_letters(bool each_class)
+{
+    return composer::Policy(composer::class_bit(composer::CharacterClass::lower) |
+                                composer::class_bit(composer::CharacterClass::digit),
+                            composer::k_symbols, "cdefghijklmnopqrstuvwxyz023456789", each_class);
+}
+
+// Each character is one draw below the alphabet's size; with every class
+// required, every password of the call is drawn, then each that misses one
+// is drawn again whole, never patched: the characters written are exactly
+// those of each password's first attempt that meets the policy.
+TEST(ComposePolicy, DrawsEachCharacterAndRejectsWholePasswords)
+{
+    struct Row {
+        const char* name;
+        bool each_class;
+        std::size_t length, lines;
+        std::vector<std::uint32_t> draws;
+        std::string expected;
+    };
+    for (const Row& row : {
+             Row{"uniform, no check", false, 4, 1, {0, 1, 2, 2}, "1abb"},
+             Row{"a password without a digit drawn again", true, 3, 1, {1, 2, 1, 0, 1, 2}, "1ab"},
+             Row{"twice rejected, then met at its last character", true, 2, 1, {1, 1, 0, 0, 2, 0}, "b1"},
+             Row{"both lines drawn, then each checked in turn", true, 2, 2, {0, 0, 0, 1, 2, 2, 2, 0}, "b11a"},
+             Row{"met at once", true, 4, 1, {0, 0, 0, 1}, "111a"},
+         }) {
+        SCOPED_TRACE(row.name);
+        ScriptedRandom random(row.draws);
+        random.start_pass();
+        std::stringbuf out;
+        testing_support::compose_drawing_each(one_digit_two_letters(row.each_class), row.length, row.lines, random,
+                                              out);
+        EXPECT_EQ(out.str(), row.expected);
+        EXPECT_EQ(random.bounds, std::vector<std::uint32_t>(row.draws.size(), 3));
+    }
+}
+
+// The batched route writes what drawing each character writes, from the
+// same bytes, for every size of alphabet the tests' policies give, across
+// buffer boundaries, and with whole passwords drawn again.
+TEST(ComposePolicy, BatchesWriteWhatDrawingEachWrites)
+{
+    using composer::CharacterClass;
+    using composer::class_bit;
+    const composer::ClassSet all = class_bit(CharacterClass::lower) | class_bit(CharacterClass::upper) |
+                                   class_bit(CharacterClass::digit) | class_bit(CharacterClass::symbol);
+    const std::vector<composer::Policy> policies = {
+        composer::Policy(class_bit(CharacterClass::digit), composer::k_symbols, "23456789", false), // 2
+        one_digit_two_letters(false),                                                               // 3
+        composer::Policy(class_bit(CharacterClass::digit), composer::k_symbols, "", false),         // 10
+        composer::Policy(all, composer::k_symbols, composer::k_look_alikes, false),                 // 87
+        composer::Policy(all, composer::k_symbols, "", false),                                      // 94
+    };
+    const std::vector<std::uint64_t> words = words_with_many_letter_zeros();
+    const auto run = [&](const composer::Policy& policy, std::size_t length, std::size_t lines, std::size_t capacity) {
+        SCOPED_TRACE(std::string(policy.alphabet()) + ", length " + std::to_string(length));
+        testing_support::ScriptedByteStream batched_bytes(words), drawn_bytes(words);
+        randomness::PooledRandom batched_random(batched_bytes), drawn_random(drawn_bytes);
+        batched_random.start_pass();
+        drawn_random.start_pass();
+        testing_support::StringSink sink;
+        testing_support::OwnedBuffer owned_buffer(sink, capacity);
+        composer::compose_in_batches(policy, length, lines, batched_random, owned_buffer.buffer);
+        owned_buffer.buffer.pubsync();
+        std::stringbuf drawn;
+        testing_support::PooledDraws drawn_draws(drawn_random);
+        testing_support::compose_drawing_each(policy, length, lines, drawn_draws, drawn);
+        ASSERT_EQ(sink.written.size(), length * lines);
+        const std::string each = drawn.str();
+        const auto difference = std::mismatch(sink.written.begin(), sink.written.end(), each.begin(), each.end());
+        EXPECT_EQ(difference.first, sink.written.end())
+            << "first difference at " << difference.first - sink.written.begin();
+        EXPECT_EQ(batched_bytes.calls, drawn_bytes.calls) << "the routes took different bytes";
+    };
+    for (const composer::Policy& policy : policies) {
+        for (const std::size_t length : {1, 7, 1000, 300000}) run(policy, length, 1, 61);
+    }
+    // With every class required, each password whole in the free space.
+    for (const composer::Policy& each :
+         {one_digit_two_letters(true), composer::Policy(all, composer::k_symbols, composer::k_look_alikes, true),
+          composer::Policy(all, "!", "", true)}) {
+        for (const auto& [length, lines] :
+             std::vector<std::pair<std::size_t, std::size_t>>{{4, 1000}, {16, 2000}, {5000, 3}}) {
+            run(each, length, lines, output::k_standard_capacity);
+        }
+    }
+}
+
 // Every compiled kernel is a test of its own; a kernel this
 // processor cannot run is skipped, and says so.
 class LetterKernels : public testing::TestWithParam<composer::NamedLetterKernel> {};

@@ -59,6 +59,9 @@ class KeyFetches(unittest.TestCase):
             ("empty lines", ["-n", "5", "0"], None, 0),
             ("help", ["--help"], None, 0),
             ("one run, one key", ["-n", "1000", "16"], None, 1),
+            ("a policy's run with rejections, one key", ["-c", "luds", "-e", "-n", "1000", "16"], None, 1),
+            ("a strength, none", ["-S", "-c", "luds", "-e", "-n", "1000", "16"], None, 0),
+            ("a strength by --bits, none", ["-S", "--bits=128"], None, 0),
         ]
         for name, arguments, stdin_bytes, expected in rows:
             with self.subTest(name):

@@ -67,8 +67,13 @@ class DebianPackage(unittest.TestCase):
             subprocess.run(["dpkg-deb", "--extract", PACKAGE, root], check=True)
             program = os.path.join(root, "usr/bin/quorvane")
             help_text = subprocess.run([program, "--help"], capture_output=True, text=True, check=True).stdout
-            named = set(re.findall(r"(?m)^\s+(-\w), (--\w+)", help_text))
-            self.assertGreaterEqual(len(named), 6, help_text)
+            # "  -n, --count=COUNT" or, long only, "      --bits=N": every
+            # option the help names, hyphenated long names included, and
+            # whether it takes a value.
+            named = re.findall(r"(?m)^  (?:(-\w), |    )(--\w[\w-]*)(=?)", help_text)
+            self.assertGreaterEqual(len(named), 13, help_text)
+            self.assertIn(("", "--symbols", "="), named)
+            self.assertIn(("-B", "--no-look-alikes", ""), named)
             completion = os.path.join(root, "usr/share/bash-completion/completions/quorvane")
 
             def offered(*words):
@@ -78,10 +83,16 @@ class DebianPackage(unittest.TestCase):
                                         capture_output=True, text=True, check=True)
                 return sorted(line for line in result.stdout.split("\n") if line)
 
-            options = {option for pair in named for option in pair}
-            self.assertEqual(set(offered("quorvane", "-")), (options - {"--count"}) | {"--count="})
+            options = {short for short, _, _ in named if short} | {long + equals for _, long, equals in named}
+            self.assertEqual(set(offered("quorvane", "-")), options)
+            for long_name in ("--classes=", "--exclude=", "--symbols=", "--bits=", "--count="):
+                self.assertIn(long_name, options)
+                self.assertEqual(offered("quorvane", long_name[:-1]), [long_name])
             self.assertEqual(offered("quorvane", "--l"), ["--letters"])
+            self.assertEqual(offered("quorvane", "--no"), ["--no-look-alikes"])
             self.assertEqual(offered("quorvane", "-n", ""), [], "a COUNT has nothing to complete")
+            self.assertEqual(offered("quorvane", "-x", "-"), [], "excluded characters have nothing to complete")
+            self.assertEqual(offered("quorvane", "--symbols=-"), [], "symbols have nothing to complete")
             self.assertEqual(offered("quorvane", "1"), [], "a LENGTH has nothing to complete")
 
 

@@ -157,14 +157,38 @@ class Scripting(unittest.TestCase):
                 self.assertTrue(set(result.stdout.decode().split()[0]) <= set(ALPHABETS[mode]))
 
     def test_a_bad_option_and_the_version(self):
-        result = run_with(["-x", "16"])
+        result = run_with(["-q", "16"])
         self.assertEqual(result.returncode, 64)
         self.assertEqual(result.stdout, b"")
         self.assertEqual(result.stderr.replace(b"\r\n", b"\n"),
-                         b"quorvane: unknown option '-x'\nTry 'quorvane --help' for more information.\n")
+                         b"quorvane: unknown option '-q'\nTry 'quorvane --help' for more information.\n")
         result = run_with(["--version"])
         self.assertEqual((result.returncode, result.stderr), (0, b""))
         self.assertRegex(result.stdout, rb"^quorvane \d+\.\d+\.\d+\r\n.*License: .*\r\n$")
+
+
+class Policies(unittest.TestCase):
+    def test_policy_strength_and_usage_error(self):
+        result = run_with(["-c", "ld", "-x", "cdefghijklmnopqrstuvwxyz023456789", "-e", "-n", "200", "4"])
+        self.assertEqual((result.returncode, result.stderr), (0, b""))
+        lines = result.stdout.split(b"\r\n")
+        self.assertEqual(len(lines), 201)
+        self.assertEqual(lines[-1], b"")
+        for line in lines[:-1]:
+            self.assertRegex(line, rb"^[1ab]{4}$")
+            self.assertIn(b"1", line)
+            self.assertRegex(line, rb"[ab]")
+        result = run_with(["-S", "-c", "luds", "-e", "16"])
+        self.assertEqual((result.returncode, result.stdout, result.stderr), (0, b"104.59\r\n", b""))
+        result = run_with(["-c", "luds", "-B", "--bits=128", "-n", "2"])
+        self.assertEqual((result.returncode, result.stderr), (0, b""))
+        self.assertRegex(result.stdout, rb"^([!-~]{20}\r\n){2}$")
+        self.assertFalse(set(result.stdout.decode()) & set("0Oo1lI|"))
+        result = run_with(["-e", "-c", "luds", "3"])
+        self.assertEqual(result.returncode, 64)
+        self.assertEqual(result.stderr.replace(b"\r\n", b"\n"),
+                         b"quorvane: LENGTH 3 is too short for -e: each of the 4 classes needs a character\n"
+                         b"Try 'quorvane --help' for more information.\n")
 
 
 if __name__ == "__main__":

@@ -27,8 +27,9 @@ const std::vector<std::uint64_t> k_words = {0x0123456789abcdefULL, 0xfedcba98765
 // The route for scripts over a recording sink, the pool in secret memory as
 // the program makes it.
 struct Script {
-    explicit Script(std::size_t capacity, std::size_t room = std::numeric_limits<std::size_t>::max())
-        : sink(room), owned(sink, capacity)
+    explicit Script(std::size_t capacity, std::size_t room = std::numeric_limits<std::size_t>::max(),
+                    std::vector<std::uint64_t> words = k_words)
+        : sink(room), owned(sink, capacity), bytes(std::move(words))
     {
     }
     ExitStatus run(const arguments::Request& request) { return app::run_script_route(request, out, errors, composer); }
@@ -37,7 +38,7 @@ struct Script {
     testing_support::OwnedBuffer owned;
     output::BlockOutputBuffer& out = owned.buffer;
     std::ostringstream errors;
-    ScriptedByteStream bytes{k_words};
+    ScriptedByteStream bytes;
     secure::SecretMemory secrets{app::secret_memory_size()};
     randomness::PooledRandom& random = secrets.make<randomness::PooledRandom>(bytes);
     composer::BatchedComposer composer{random, out};
@@ -93,6 +94,50 @@ TEST(Script, WritesTheReferencePasswordsInOnePass)
                   (std::vector<std::string>{"end", "start"}));
         EXPECT_EQ(calls.back(), "end");
         EXPECT_EQ(std::count(calls.begin(), calls.end(), "start"), 1);
+    }
+}
+
+// A policy's passwords are the reference's. Checked for their classes,
+// each goes whole into one block: a block goes out early, with as many
+// whole lines as it holds, rather than split one; unchecked ones run across
+// blocks as the modes' do.
+TEST(Script, PolicyPasswordsAreTheReferencesAndCheckedOnesStayWhole)
+{
+    std::vector<std::uint64_t> words(1021);
+    testing_support::DeterministicWords sequence;
+    for (std::uint64_t& word : words) word = sequence.next();
+    using composer::CharacterClass;
+    using composer::class_bit;
+    const composer::ClassSet all = class_bit(CharacterClass::lower) | class_bit(CharacterClass::upper) |
+                                   class_bit(CharacterClass::digit) | class_bit(CharacterClass::symbol);
+    for (const bool each_class : {true, false}) {
+        SCOPED_TRACE(each_class ? "-e" : "no -e");
+        Passwords asked{Mode::mixed, 30, 50};
+        asked.policy = composer::Policy(all, "!", "", each_class);
+        Script script(100, std::numeric_limits<std::size_t>::max(), words);
+        EXPECT_EQ(script.run(asked), ExitStatus::success);
+
+        ScriptedByteStream bytes(words);
+        randomness::PooledRandom random(bytes);
+        testing_support::PooledDraws draws(random);
+        draws.start_pass();
+        // The lines a block holds composed by one call, three at a time.
+        std::stringbuf drawn;
+        for (int done = 0; done < asked.count; done += 3) {
+            testing_support::compose_drawing_each(*asked.policy, 30, std::min(3, asked.count - done), draws, drawn);
+        }
+        std::string lines;
+        for (std::size_t at = 0; at < drawn.str().size(); at += 30) lines += drawn.str().substr(at, 30) + "\n";
+        EXPECT_EQ(script.sink.written, lines);
+        if (each_class) {
+            // Three lines of 31 to a block of 100, and the last two.
+            std::vector<std::size_t> blocks(16, 93);
+            blocks.push_back(62);
+            EXPECT_EQ(script.sink.deliveries, blocks);
+        } else {
+            EXPECT_EQ(script.sink.deliveries.size(), 16u);
+        }
+        EXPECT_EQ(std::count(script.bytes.calls.begin(), script.bytes.calls.end(), "start"), 1);
     }
 }
 

@@ -50,7 +50,7 @@ def lines(output, count, length, mode):
 class CommandLine(unittest.TestCase):
     def test_bad_arguments_through_the_program(self):
         cases = [
-            (["-x", "16"], "unknown option '-x'"),
+            (["-q", "16"], "unknown option '-q'"),
             (["--"], "missing LENGTH"),
             (["-d", "-l", "8"], "options '-d' and '-l' choose different modes"),
             (["-5"], "unknown option '-5'"),
@@ -98,14 +98,15 @@ class CommandLine(unittest.TestCase):
 
     def test_help_names_the_options_the_manual_names(self):
         help_text = run(["--help"]).stdout.decode()
-        in_help = set(re.findall(r"(?m)^\s+(-\w), (--\w+)", help_text))
+        # "  -n, --count=COUNT" or, long only, "      --bits=N".
+        in_help = set(re.findall(r"(?m)^  (?:(-\w), |    )(--\w[\w-]*)", help_text))
         with open(MANUAL, encoding="utf-8") as manual:
             page = manual.read()
         options = page.split(".SH OPTIONS", 1)[1].split("\n.SH ", 1)[0]
-        # .BR \-d ", " \-\-digits, one option a paragraph.
+        # .BR \-d ", " \-\-digits or .BR \-\-bits =..., one option a paragraph.
         in_manual = {(short.replace("\\-", "-"), long.replace("\\-", "-"))
-                     for short, long in re.findall(r'(?m)^\.BR (\\-\w) ", " (\\-\\-\w+)', options)}
-        self.assertGreaterEqual(len(in_help), 6, help_text)
+                     for short, long in re.findall(r'(?m)^\.BR (?:(\\-\w) ", " )?(\\-\\-\w(?:\w|\\-)*)', options)}
+        self.assertGreaterEqual(len(in_help), 13, help_text)
         self.assertEqual(in_help, in_manual)
         # The synopses agree too.
         synopsis = page.split(".SH SYNOPSIS", 1)[1].split("\n.SH ", 1)[0]

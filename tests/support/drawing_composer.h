@@ -21,6 +21,13 @@ inline constexpr std::string_view k_letters{composer::k_characters + composer::k
 // failure::WriteError.
 void compose_drawing_each(composer::Mode mode, std::size_t count, RandomSource& random, std::streambuf& out);
 
+// A policy's passwords as the policy defines them: each character a draw
+// below the alphabet's size; every password of the call drawn whole, then
+// each in turn drawn again whole while it misses a required class; only a
+// password that meets the policy is written.
+void compose_drawing_each(const composer::Policy& policy, std::size_t length, std::size_t lines, RandomSource& random,
+                          std::streambuf& out);
+
 // The reference as a Composer, over any random source and stream.
 class DrawingComposer final : public composer::Composer {
 public:
@@ -31,6 +38,10 @@ public:
     void write_password(composer::Mode mode, std::size_t count) override
     {
         compose_drawing_each(mode, count, m_random, *m_out.rdbuf());
+    }
+    void write_passwords(const composer::Policy& policy, std::size_t length, std::size_t lines) override
+    {
+        compose_drawing_each(policy, length, lines, m_random, *m_out.rdbuf());
     }
 
 private:

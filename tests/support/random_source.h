@@ -23,6 +23,10 @@ public:
 
     // A uniformly distributed value in [0, bound).
     virtual std::uint32_t draw_below(Bound bound) = 0;
+    // The same below a policy's alphabet's size (2 to 94), from a source of
+    // its own: the program keeps these draws apart from the modes', even
+    // at the same bound.
+    virtual std::uint32_t draw_below_size(std::uint32_t size) = 0;
 };
 
 // The program's pool, one draw at a time.
@@ -40,6 +44,11 @@ public:
         case Bound::letter: break;
         }
         return m_random.draw<53>();
+    }
+    std::uint32_t draw_below_size(std::uint32_t size) override
+    {
+        m_random.choose_bound(size);
+        return m_random.draw_chosen();
     }
 
 private:

@@ -5,11 +5,23 @@
 // What the command line asked for, compared as the tests compare it: the
 // program itself never compares two requests. In the requests' namespace,
 // so that std::variant's comparison finds them.
+namespace composer {
+
+// Two policies are the same when they allow the same characters, in the
+// same classes, and require the same.
+inline bool operator==(const Policy& a, const Policy& b)
+{
+    return a.alphabet() == b.alphabet() && a.classes() == b.classes() && a.required() == b.required();
+}
+
+} // namespace composer
+
 namespace arguments {
 
 inline bool operator==(const Passwords& a, const Passwords& b)
 {
-    return a.mode == b.mode && a.length == b.length && a.count == b.count;
+    return a.mode == b.mode && a.length == b.length && a.count == b.count && a.policy == b.policy &&
+           a.strength == b.strength;
 }
 inline bool operator==(const Help&, const Help&)
 {

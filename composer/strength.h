@@ -1,0 +1,43 @@
+#pragma once
+
+#include "composer/composer.h"
+#include "composer/policy.h"
+
+#include <cstddef>
+
+// The Shannon entropy of one password, in bits, and the shortest length
+// that reaches a number of bits. Nothing here runs unless a run asks for a
+// strength or a number of bits: it prints with std::to_chars, not
+// iostreams, and needs no library the program does not already load.
+namespace composer {
+
+// The mixed mode's entropy per character: a digit with probability 53/105
+// (1/10 each), a letter with 52/105 (1/105 each), so
+// H = (53/105) log2(1050/53) + (52/105) log2 105 = 5.49979...
+double mixed_bits_per_character();
+
+// digits and letters draw uniformly from 10 and 52 characters; the mixed
+// mode's characters are independent, LENGTH * H.
+double mode_strength(Mode mode, std::size_t length);
+
+// log2 of the number of passwords of `length` that meet the policy, all
+// equally likely: length * log2 N + log2 of the sum over the subsets S of
+// the required classes of (-1)^|S| (1 - a_S / N)^length, where a_S counts
+// the allowed characters in S. -infinity when no password meets it.
+double policy_strength(const Policy& policy, std::size_t length);
+
+// Whether `bits` reaches `wanted` as printed: floor(100 * bits + 1e-6) / 100
+// is at least `wanted`.
+bool reaches(double bits, int wanted);
+
+// The shortest length whose strength (mode_strength or policy_strength)
+// reaches `wanted` bits, 1 to 4096.
+std::size_t shortest_length(Mode mode, int wanted);
+std::size_t shortest_length(const Policy& policy, int wanted);
+
+// Writes floor(100 * bits + 1e-6) / 100 with two decimals and a '.' as the
+// decimal point, whatever the locale; `out` has room for 24 characters.
+// Returns the end of what was written.
+char* format_strength(double bits, char* out);
+
+} // namespace composer
