@@ -25,20 +25,17 @@ public:
     static constexpr std::uint32_t k_largest_bound = 94;
 
     // `below` is 2 to k_largest_bound, and less than the word's range.
-    constexpr explicit AnyBoundDraw(std::uint32_t below)
-        : m_below(below),
-          m_per_word(best_per_word(below)),
-          m_product(power(below, m_per_word)),
-          m_threshold(remainder_of_word_range(m_product))
-    {
-    }
+    constexpr explicit AnyBoundDraw(std::uint32_t below) : m_below(below), m_shape(batch_shape<Word>(below)) {}
 
     constexpr std::uint32_t below() const { return m_below; }
-    constexpr unsigned per_word() const { return m_per_word; }
-    constexpr Word product() const { return m_product; }
-    constexpr Word threshold() const { return m_threshold; }
+    constexpr unsigned per_word() const { return m_shape.per_word; }
+    constexpr Word product() const { return m_shape.product; }
+    constexpr Word threshold() const { return m_shape.threshold; }
 
-    constexpr bool accepts(Word r) const { return static_cast<Word>(static_cast<Wide>(r) * m_product) >= m_threshold; }
+    constexpr bool accepts(Word r) const
+    {
+        return static_cast<Word>(static_cast<Wide>(r) * m_shape.product) >= m_shape.threshold;
+    }
 
     // Takes the next value from an accepted word; state starts as the word.
     constexpr std::uint32_t next(Word& state) const
@@ -49,40 +46,8 @@ public:
     }
 
 private:
-    static constexpr Word remainder_of_word_range(Word p) { return static_cast<Word>((Wide{1} << word_bits) % p); }
-
-    // The k with below^k < 2^W that spends the fewest bits per value,
-    // counting rejected words, as BatchedDraw picks it.
-    static constexpr unsigned best_per_word(std::uint32_t below)
-    {
-        unsigned best = 1;
-        double best_bits = 1e300;
-        Wide p = 1;
-        for (unsigned k = 1;; ++k) {
-            p *= below;
-            if (p > std::numeric_limits<Word>::max()) break;
-            const double range = static_cast<double>(Wide{1} << word_bits);
-            const double accepted = range - static_cast<double>(remainder_of_word_range(static_cast<Word>(p)));
-            const double bits = word_bits * range / accepted / k;
-            if (bits < best_bits) {
-                best_bits = bits;
-                best = k;
-            }
-        }
-        return best;
-    }
-
-    static constexpr Word power(std::uint32_t below, unsigned k)
-    {
-        Word p = 1;
-        for (unsigned i = 0; i < k; ++i) p = static_cast<Word>(p * below);
-        return p;
-    }
-
     std::uint32_t m_below;
-    unsigned m_per_word;
-    Word m_product;
-    Word m_threshold;
+    BatchShape<Word> m_shape;
 };
 
 } // namespace randomness

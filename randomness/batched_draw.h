@@ -36,6 +36,40 @@ struct WideOf<std::uint64_t> {
     __extension__ using type = unsigned __int128;
 };
 
+// How words carry draws below one bound: k values a word, the product
+// P = below^k, and the threshold 2^W mod P under which a word is rejected.
+template <class Word>
+struct BatchShape {
+    unsigned per_word;
+    Word product;
+    Word threshold;
+};
+
+// The k with below^k < 2^W that spends the fewest random bits per value,
+// counting rejected words, for a bound 2 or more that is below 2^W.
+template <class Word>
+constexpr BatchShape<Word> batch_shape(std::uint32_t below)
+{
+    using Wide = typename WideOf<Word>::type;
+    constexpr unsigned word_bits = std::numeric_limits<Word>::digits;
+    const auto remainder_of_word_range = [](Wide p) { return static_cast<Word>((Wide{1} << word_bits) % p); };
+    BatchShape<Word> best{1, static_cast<Word>(below), remainder_of_word_range(below)};
+    double best_bits = 1e300;
+    Wide p = 1;
+    for (unsigned k = 1;; ++k) {
+        p *= below;
+        if (p > std::numeric_limits<Word>::max()) break;
+        const double range = static_cast<double>(Wide{1} << word_bits);
+        const double accepted = range - static_cast<double>(remainder_of_word_range(p));
+        const double bits = word_bits * range / accepted / k;
+        if (bits < best_bits) {
+            best_bits = bits;
+            best = {k, static_cast<Word>(p), remainder_of_word_range(p)};
+        }
+    }
+    return best;
+}
+
 template <class Word, std::uint32_t Below>
 struct BatchedDraw {
     static_assert(std::is_unsigned_v<Word>);
@@ -43,39 +77,10 @@ struct BatchedDraw {
     using Wide = typename WideOf<Word>::type;
     static constexpr unsigned word_bits = std::numeric_limits<Word>::digits;
 
-    // 2^W mod p, for p < 2^W.
-    static constexpr Word remainder_of_word_range(Word p) { return static_cast<Word>((Wide{1} << word_bits) % p); }
-
-    // Picks k with Below^k < 2^W that minimises bits spent per value.
-    static constexpr unsigned best_per_word()
-    {
-        unsigned best = 1;
-        double best_bits = 1e300;
-        Wide p = 1;
-        for (unsigned k = 1;; ++k) {
-            p *= Below;
-            if (p > std::numeric_limits<Word>::max()) break;
-            const double range = static_cast<double>(Wide{1} << word_bits);
-            const double accepted = range - static_cast<double>(remainder_of_word_range(static_cast<Word>(p)));
-            const double bits = word_bits * range / accepted / k;
-            if (bits < best_bits) {
-                best_bits = bits;
-                best = k;
-            }
-        }
-        return best;
-    }
-
-    static constexpr Word power(unsigned k)
-    {
-        Word p = 1;
-        for (unsigned i = 0; i < k; ++i) p = static_cast<Word>(p * Below);
-        return p;
-    }
-
-    static constexpr unsigned per_word = best_per_word();
-    static constexpr Word product = power(per_word);
-    static constexpr Word threshold = remainder_of_word_range(product);
+    static constexpr BatchShape<Word> shape = batch_shape<Word>(Below);
+    static constexpr unsigned per_word = shape.per_word;
+    static constexpr Word product = shape.product;
+    static constexpr Word threshold = shape.threshold;
 
     static constexpr bool accepts(Word r) { return static_cast<Word>(static_cast<Wide>(r) * product) >= threshold; }
 
