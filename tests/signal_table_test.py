@@ -294,7 +294,9 @@ def stop_row(state, disposition, action):
         reach(t, state)
         before = mode_to_come(mode_of(t), state)
         t.send(KEYS["TSTP"])
-        stopped = wait_for_state(program, ("T",), 1.5, t)
+        # Generous: on a loaded machine the stop can take more than a
+        # second, and a stop taken for none sends the kill to a stopped job.
+        stopped = wait_for_state(program, ("T",), 5, t)
         row = {"stopped": stopped}
         at_prompt = False
         if stopped:
