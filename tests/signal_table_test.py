@@ -11,6 +11,7 @@ pseudo-terminal that is its controlling terminal), as a user makes them.
 Usage: signal_table_test.py PATH-TO-QUORVANE
 Set QUORVANE_SIGNAL_TABLE=1 to print the table as it ran.
 """
+import contextlib
 import multiprocessing
 import os
 import re
@@ -353,7 +354,9 @@ def stop_row(state, disposition, action):
         return row
     finally:
         if program is not None and not wait_for_state(program, ("gone", "Z"), 0):
-            os.kill(program, signal.SIGKILL)
+            # It may be reaped between the look and the kill.
+            with contextlib.suppress(ProcessLookupError):
+                os.kill(program, signal.SIGKILL)
         t.close()
 
 
