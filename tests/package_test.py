@@ -41,11 +41,11 @@ class DebianPackage(unittest.TestCase):
                                 capture_output=True, text=True, check=True).stdout
         self.assertIn("Package: quorvane\n", fields)
         self.assertIn(f"Version: {VERSION}\n", fields)
-        # libsodium is linked in: a one-pass session starts faster without
-        # loading it; the C++ runtime stays shared.
-        self.assertIn("libstdc++6", fields)
-        self.assertNotIn("libsodium", fields)
-        self.assertNotIn("libssl", fields)
+        # libsodium and the C++ runtime are linked in: the C library is
+        # the one library the program loads.
+        depends = [line for line in fields.splitlines() if line.startswith("Depends:")]
+        self.assertEqual(len(depends), 1, fields)
+        self.assertRegex(depends[0], r"^Depends: libc6( \(>= [0-9.]+\))?$")
 
     def test_unpacked_program_runs_a_piped_session(self):
         with tempfile.TemporaryDirectory() as root:
