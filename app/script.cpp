@@ -10,6 +10,8 @@
 #include <algorithm>
 #include <cstring>
 #include <optional>
+#include <string>
+#include <string_view>
 #include <type_traits>
 
 namespace app {
@@ -89,13 +91,26 @@ void write_strength(const arguments::Passwords& request, output::BlockOutputBuff
     write_text({text, static_cast<std::size_t>(end - text)}, out);
 }
 
+// "quorvane: <problem>", and the line after it if any, delivered as one
+// write. A message that cannot be written has nowhere else to go.
+void report(output::Sink& errors, std::string_view problem, std::string_view next_line = {})
+{
+    std::string message = "quorvane: ";
+    message.append(problem).append("\n");
+    if (!next_line.empty()) message.append(next_line).append("\n");
+    try {
+        errors.deliver(message.data(), message.size());
+    } catch (const failure::WriteError&) {
+    }
+}
+
 } // namespace
 
 failure::ExitStatus run_script_route(const arguments::Request& request, output::BlockOutputBuffer& out,
-                                     std::ostream& errors, composer::Composer& composer)
+                                     output::Sink& errors, composer::Composer& composer)
 {
     if (const auto* mistake = std::get_if<arguments::UsageError>(&request)) {
-        errors << "quorvane: " << mistake->problem << '\n' << arguments::k_try_help << std::endl;
+        report(errors, mistake->problem, arguments::k_try_help);
         return failure::ExitStatus::usage;
     }
     try {
@@ -115,7 +130,7 @@ failure::ExitStatus run_script_route(const arguments::Request& request, output::
     } catch (const failure::Failure& error) {
         // Nothing of a password cut short goes out.
         out.drop_unwritten();
-        errors << "quorvane: " << error.message() << std::endl;
+        report(errors, error.message());
         return error.status();
     }
 }
@@ -129,7 +144,7 @@ failure::ExitStatus run_script_route(const arguments::Request& request, randomne
     output::BlockOutputBuffer out(*sink, storage, budget.output_capacity);
     randomness::PooledRandom& random = make_pooled_random(secrets, random_bytes, budget);
     composer::BatchedComposer composer(random, out);
-    return run_script_route(request, out, platform::standard_error(), composer);
+    return run_script_route(request, out, platform::standard_error_sink(), composer);
 }
 
 } // namespace app

@@ -7,8 +7,6 @@
 #include "randomness/byte_stream.h"
 #include "secure/secret_memory.h"
 
-#include <ostream>
-
 namespace app {
 
 // The route for scripts: what the command line asked for, over the
@@ -34,6 +32,6 @@ failure::ExitStatus run_script_route(const arguments::Request& request, randomne
 // buffer is written after it, so a password cut short by a failing random
 // source does not go out unless it was larger than the buffer.
 failure::ExitStatus run_script_route(const arguments::Request& request, output::BlockOutputBuffer& out,
-                                     std::ostream& errors, composer::Composer& composer);
+                                     output::Sink& errors, composer::Composer& composer);
 
 } // namespace app

@@ -37,7 +37,7 @@ struct Script {
     StringSink sink;
     testing_support::OwnedBuffer owned;
     output::BlockOutputBuffer& out = owned.buffer;
-    std::ostringstream errors;
+    testing_support::StringSink errors;
     ScriptedByteStream bytes;
     // The most any request gets.
     app::SecretBudget budget{output::k_standard_capacity, randomness::PooledRandom::k_full_capacity};
@@ -82,7 +82,7 @@ TEST(Script, WritesTheReferencePasswordsInOnePass)
         Script script(row.capacity);
         EXPECT_EQ(script.run(Passwords{row.mode, row.length, row.count}), ExitStatus::success);
         EXPECT_EQ(script.sink.written, drawn_each(row.mode, row.length, row.count));
-        EXPECT_EQ(script.errors.str(), "");
+        EXPECT_EQ(script.errors.written, "");
         const std::size_t size = script.sink.written.size();
         EXPECT_EQ(script.sink.deliveries.size(), std::max<std::size_t>(1, (size + row.capacity - 1) / row.capacity));
         // One key, however many passwords; ended, so no key stays. None
@@ -194,14 +194,14 @@ TEST(Script, FailuresEndWithTheirStatusAndWriteNothingMore)
         StringSink sink;
         testing_support::OwnedBuffer owned_out(sink, output::k_standard_capacity);
         output::BlockOutputBuffer& out = owned_out.buffer;
-        std::ostringstream errors;
+        testing_support::StringSink errors;
         FailingOnSecondRead bytes;
         testing_support::OwnedRandom owned_random(bytes);
         randomness::PooledRandom& random = owned_random.random;
         composer::BatchedComposer composer(random, out);
         EXPECT_EQ(app::run_script_route(Passwords{Mode::mixed, 16, 100}, out, errors, composer),
                   ExitStatus::random_source);
-        EXPECT_EQ(errors.str(), "quorvane: the source failed\n");
+        EXPECT_EQ(errors.written, "quorvane: the source failed\n");
         EXPECT_EQ(sink.written, "");
         EXPECT_EQ(bytes.calls, (std::vector<std::string>{"end", "start", "end"}));
     }
@@ -209,14 +209,14 @@ TEST(Script, FailuresEndWithTheirStatusAndWriteNothingMore)
         // The disk fills after the first block.
         Script script(1000, 1000);
         EXPECT_EQ(script.run(Passwords{Mode::digits, 9, 1000}), ExitStatus::input_output);
-        EXPECT_EQ(script.errors.str(), "quorvane: write error: No space left on device\n");
+        EXPECT_EQ(script.errors.written, "quorvane: write error: No space left on device\n");
         EXPECT_EQ(script.sink.written, drawn_each(Mode::digits, 9, 1000).substr(0, 1000));
         EXPECT_EQ(script.bytes.calls.back(), "end");
     }
     {
         Script script(64, 10);
         EXPECT_EQ(script.run(arguments::Help{}), ExitStatus::input_output);
-        EXPECT_EQ(script.errors.str(), "quorvane: write error: No space left on device\n");
+        EXPECT_EQ(script.errors.written, "quorvane: write error: No space left on device\n");
     }
 }
 

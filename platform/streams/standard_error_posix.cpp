@@ -25,15 +25,12 @@ protected:
     std::streamsize xsputn(const char* data, std::streamsize size) override
     {
         try {
-            m_sink.deliver(data, static_cast<std::size_t>(size));
+            standard_error_sink().deliver(data, static_cast<std::size_t>(size));
         } catch (const failure::WriteError&) {
             return 0;
         }
         return size;
     }
-
-private:
-    DescriptorSink m_sink{STDERR_FILENO, ::write};
 };
 
 } // namespace
@@ -43,6 +40,12 @@ std::ostream& standard_error()
     static ErrorBuffer buffer;
     static std::ostream stream(&buffer);
     return stream;
+}
+
+output::Sink& standard_error_sink()
+{
+    static DescriptorSink sink(STDERR_FILENO, ::write);
+    return sink;
 }
 
 } // namespace platform
