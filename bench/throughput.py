@@ -91,11 +91,13 @@ def session_costs(driver, rounds, programs, cpu):
     return {name: tuple(statistics.median(figures) for figures in run) for name, run in runs.items()}
 
 
-def target(name, figure, holds):
-    """Prints one target's figure and whether it holds; returns whether it
-    was missed."""
-    print(f"  {'holds ' if holds else 'MISSED'}  {name}: {figure}")
-    return not holds
+def target(missed, name, holds, figure=None):
+    """Notes a target missed, by name; with a figure, also prints it and
+    whether the target holds."""
+    if not holds:
+        missed.append(name)
+    if figure is not None:
+        print(f"  {'holds ' if holds else 'MISSED'}  {name}: {figure}")
 
 
 def timed(command, stdin_bytes=None, cpu=None):
@@ -128,7 +130,7 @@ def main():
         print("throughput.py: pwgen is missing; the route for scripts is measured against pwgen -s 16 1 "
               "(Debian's package pwgen)", file=sys.stderr)
         return 1
-    failed = False
+    missed = []
 
     print(f"CPU: {cpu_name()}, {os.cpu_count()} cores; medians")
 
@@ -156,23 +158,22 @@ def main():
               f"{faults / pwgen_faults:6.2f}")
     print("targets:")
     script_cpu, script_peak, script_faults = costs["quorvane16"]
-    failed |= target(f"quorvane16 CPU at most {PWGEN_CPU_RATIO_TARGET}x pwgen's",
-                     f"{script_cpu / pwgen_cpu:.2f}x", script_cpu <= PWGEN_CPU_RATIO_TARGET * pwgen_cpu)
-    failed |= target(f"quorvane16 peak memory at most pwgen's {MEMORY_TARGET_KIB:+d} KiB",
-                     f"{script_peak - pwgen_peak:+.0f} KiB", script_peak - pwgen_peak <= MEMORY_TARGET_KIB)
-    failed |= target(f"quorvane16 minor page faults at most {PWGEN_FAULT_RATIO_TARGET}x pwgen's",
-                     f"{script_faults / pwgen_faults:.2f}x",
-                     script_faults <= PWGEN_FAULT_RATIO_TARGET * pwgen_faults)
-    failed |= target(f"quorvane16 CPU at most {SCRIPT_CPU_RATIO_TARGET}x the minimal program's",
-                     f"{script_cpu / base_cpu:.2f}x", script_cpu <= SCRIPT_CPU_RATIO_TARGET * base_cpu)
+    target(missed, f"quorvane16 CPU at most {PWGEN_CPU_RATIO_TARGET}x pwgen's",
+           script_cpu <= PWGEN_CPU_RATIO_TARGET * pwgen_cpu, f"{script_cpu / pwgen_cpu:.2f}x")
+    target(missed, f"quorvane16 peak memory at most pwgen's {MEMORY_TARGET_KIB:+d} KiB",
+           script_peak - pwgen_peak <= MEMORY_TARGET_KIB, f"{script_peak - pwgen_peak:+.0f} KiB")
+    target(missed, f"quorvane16 minor page faults at most {PWGEN_FAULT_RATIO_TARGET}x pwgen's",
+           script_faults <= PWGEN_FAULT_RATIO_TARGET * pwgen_faults, f"{script_faults / pwgen_faults:.2f}x")
+    target(missed, f"quorvane16 CPU at most {SCRIPT_CPU_RATIO_TARGET}x the minimal program's",
+           script_cpu <= SCRIPT_CPU_RATIO_TARGET * base_cpu, f"{script_cpu / base_cpu:.2f}x")
     for name in ("menu-pass", "menu"):
         cpu, peak, _ = costs[name]
-        failed |= target(f"{name} CPU at most {CPU_RATIO_TARGET}x the minimal program's",
-                         f"{cpu / base_cpu:.2f}x", cpu <= CPU_RATIO_TARGET * base_cpu)
-        failed |= target(f"{name} peak memory at most the minimal program's {MEMORY_TARGET_KIB:+d} KiB",
-                         f"{peak - base_peak:+.0f} KiB", peak - base_peak <= MEMORY_TARGET_KIB)
-    failed |= target("quorvane16 peak memory at most the menu's", f"{script_peak - costs['menu'][1]:+.0f} KiB",
-                     script_peak <= costs["menu"][1])
+        target(missed, f"{name} CPU at most {CPU_RATIO_TARGET}x the minimal program's",
+               cpu <= CPU_RATIO_TARGET * base_cpu, f"{cpu / base_cpu:.2f}x")
+        target(missed, f"{name} peak memory at most the minimal program's {MEMORY_TARGET_KIB:+d} KiB",
+               peak - base_peak <= MEMORY_TARGET_KIB, f"{peak - base_peak:+.0f} KiB")
+    target(missed, "quorvane16 peak memory at most the menu's", script_peak <= costs["menu"][1],
+           f"{script_peak - costs['menu'][1]:+.0f} KiB")
 
     # 2. Long passwords against the kernel's rate and the tr recipe's.
     count = args.count
@@ -194,7 +195,8 @@ def main():
             recipe.append(tr_count / timed(tr, cpu=args.cpu))
         ratio = statistics.median(ours) / statistics.median(kernel)
         tr_ratio = statistics.median(ours) / statistics.median(recipe)
-        failed |= ratio < RATE_TARGETS[name] or tr_ratio < RECIPE_RATE_TARGET
+        target(missed, f"2. {name} at least {RATE_TARGETS[name]}x dd", ratio >= RATE_TARGETS[name])
+        target(missed, f"2. {name} at least {RECIPE_RATE_TARGET}x tr -dc", tr_ratio >= RECIPE_RATE_TARGET)
         print(f"{name:8} {statistics.median(ours) / 1e6:13.0f} {statistics.median(kernel) / 1e6:9.0f} "
               f"{ratio:7.2f} {RATE_TARGETS[name]:7.1f} {statistics.median(recipe) / 1e6:11.1f} "
               f"{tr_ratio:7.1f} {RECIPE_RATE_TARGET:7.1f}")
@@ -216,7 +218,7 @@ def main():
     short, long = memory["short"][1], memory["long"][1]
     print(f"\n3. peak memory: {short:.0f} KiB for 10 characters, {long:.0f} KiB for {count}: "
           f"{long - short:+.0f} KiB (target: within {MEMORY_TARGET_KIB})")
-    failed |= long - short > MEMORY_TARGET_KIB
+    target(missed, "3. memory flat with the length", long - short <= MEMORY_TARGET_KIB)
 
     # 4. Many short passwords from the route for scripts.
     count = args.script_count
@@ -230,7 +232,7 @@ def main():
             ours.append(count / timed([program, option, "-n", str(count), "16"], cpu=args.cpu))
             theirs.append(count / timed(recipe, cpu=args.cpu))
         ratio = statistics.median(ours) / statistics.median(theirs)
-        failed |= ratio < RECIPE_RATE_TARGET
+        target(missed, f"4. {name} at least {RECIPE_RATE_TARGET}x the recipe", ratio >= RECIPE_RATE_TARGET)
         print(f"{name:8} {statistics.median(ours) / 1e6:13.2f} {statistics.median(theirs) / 1e6:11.2f} "
               f"{ratio:7.1f} {RECIPE_RATE_TARGET:7.1f}")
     pwgen_count = count // 10
@@ -251,7 +253,9 @@ def main():
         unchecked.append(timed(uniform, cpu=args.cpu))
     rate_ratio = statistics.median(ours) / statistics.median(theirs)
     time_ratio = statistics.median(checked) / statistics.median(unchecked)
-    failed |= rate_ratio < RECIPE_RATE_TARGET or time_ratio > EACH_CLASS_TIME_TARGET
+    target(missed, f"5. -c luds at least {RECIPE_RATE_TARGET}x the recipe", rate_ratio >= RECIPE_RATE_TARGET)
+    target(missed, f"5. -c luds -e at most {EACH_CLASS_TIME_TARGET}x -c luds's time",
+           time_ratio <= EACH_CLASS_TIME_TARGET)
     print(f"\n5. {count} passwords of 16 characters to /dev/null, {args.script_pairs} pairs each, alternated, "
           f"on CPU {args.cpu}")
     print(f"-c luds: {statistics.median(ours) / 1e6:.2f} M/s, {recipe}: {statistics.median(theirs) / 1e6:.2f} M/s: "
@@ -269,8 +273,10 @@ def main():
                       for name, what in (("many", f"{count} of them"), ("checked", "one of 65535 with -e"),
                                          ("long", f"one of {args.count} without")))
           + f" (target: within {MEMORY_TARGET_KIB})")
-    failed |= any(memory[name][1] - few > MEMORY_TARGET_KIB for name in ("many", "checked", "long"))
-    return 1 if failed and not args.short else 0
+    target(missed, "5. a policy's memory flat with the count and the length",
+           all(memory[name][1] - few <= MEMORY_TARGET_KIB for name in ("many", "checked", "long")))
+    print(f"\ntargets missed: {'; '.join(missed)}" if missed else "\nevery target holds")
+    return 1 if missed and not args.short else 0
 
 
 if __name__ == "__main__":
