@@ -45,7 +45,8 @@ MODES = {1: ("digits", "0-9"), 2: ("letters", "A-Za-z"), 3: ("mixed", "A-Za-z0-9
 PASS = "1\n16\n4\n"
 SESSION = "1\n16\n2\n16\n3\n16\n4\n"
 ENV = {"LC_ALL": "C.UTF-8", "PATH": "/usr/bin:/bin"}
-# A menu pass, and a session of three, against the minimal C++ program.
+# A menu pass, and a session of three, against the minimal C++ program; the
+# memory allowance is also that of every run against its yardstick.
 CPU_RATIO_TARGET = 1.25
 MEMORY_TARGET_KIB = 1024
 # quorvane 16 against pwgen -s 16 1 (the aim is 1.0), and against the
