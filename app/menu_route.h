@@ -15,7 +15,7 @@ namespace app {
 
 // The menu route, the program without arguments: over the process's
 // standard streams and console, drawing from the given bytes, its secrets
-// in the given memory (secret_memory_size() bytes, or more); returns the
+// in the given memory (menu_budget().memory_size() bytes, or more); returns the
 // exit status. The start hands it the system's stream, or a test build's
 // that fails on request.
 failure::ExitStatus run_menu_route(randomness::ByteStream& random_bytes, secure::SecretMemory& secrets);

@@ -13,7 +13,7 @@ namespace app {
 
 // The route for scripts: what the command line asked for, over the
 // process's standard output, drawing from the given bytes, its secrets in
-// the given memory (secret_memory_size() bytes, or more). Neither the
+// the given memory (script_budget(request).memory_size() bytes, or more). Neither the
 // locale, nor the texts, nor the console: only the output buffer, the
 // pooled random source and the composer the menu uses too. Returns the exit
 // status.

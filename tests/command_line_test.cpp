@@ -278,7 +278,8 @@ TEST_P(ArgumentTable, ReadsAndAnswersExactly)
     std::ostringstream errors;
     testing_support::ScriptedByteStream bytes({0x0123456789abcdefULL, 0xfedcba9876543210ULL, 0x8000000000000001ULL,
                                                0x5555555555555555ULL, 0x0f0f0f0f0f0f0f0fULL});
-    randomness::PooledRandom random(bytes);
+    testing_support::OwnedRandom owned_random(bytes);
+    randomness::PooledRandom& random = owned_random.random;
     composer::BatchedComposer composer(random, out);
     EXPECT_EQ(app::run_script_route(request, out, errors, composer), row.status);
     EXPECT_EQ(errors.str(), row.errors);

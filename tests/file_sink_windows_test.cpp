@@ -60,7 +60,8 @@ TEST_F(FileSinkTest, TheRouteForScriptsWritesOneCallABlock)
 {
     testing_support::OwnedBuffer owned(sink, output::k_standard_capacity);
     testing_support::ScriptedByteStream bytes({0x0123456789abcdefULL, 0xfedcba9876543210ULL, 0x5555555555555555ULL});
-    randomness::PooledRandom random(bytes);
+    testing_support::OwnedRandom owned_random(bytes);
+    randomness::PooledRandom& random = owned_random.random;
     composer::BatchedComposer composer(random, owned.buffer);
     std::ostringstream errors;
     // 10000 lines of 17 bytes: three blocks of 64 KiB at most.

@@ -39,8 +39,10 @@ struct Script {
     output::BlockOutputBuffer& out = owned.buffer;
     std::ostringstream errors;
     ScriptedByteStream bytes;
-    secure::SecretMemory secrets{app::secret_memory_size()};
-    randomness::PooledRandom& random = secrets.make<randomness::PooledRandom>(bytes);
+    // The most any request gets.
+    app::SecretBudget budget{output::k_standard_capacity, randomness::PooledRandom::k_full_capacity};
+    secure::SecretMemory secrets{budget.memory_size()};
+    randomness::PooledRandom& random = app::make_pooled_random(secrets, bytes, budget);
     composer::BatchedComposer composer{random, out};
 };
 
@@ -49,7 +51,8 @@ struct Script {
 std::string drawn_each(Mode mode, int length, int count)
 {
     ScriptedByteStream bytes(k_words);
-    randomness::PooledRandom random(bytes);
+    testing_support::OwnedRandom owned_random(bytes);
+    randomness::PooledRandom& random = owned_random.random;
     testing_support::PooledDraws draws(random);
     draws.start_pass();
     std::stringbuf out;
@@ -118,7 +121,8 @@ TEST(Script, PolicyPasswordsAreTheReferencesAndCheckedOnesStayWhole)
         EXPECT_EQ(script.run(asked), ExitStatus::success);
 
         ScriptedByteStream bytes(words);
-        randomness::PooledRandom random(bytes);
+        testing_support::OwnedRandom owned_random(bytes);
+        randomness::PooledRandom& random = owned_random.random;
         testing_support::PooledDraws draws(random);
         draws.start_pass();
         // The lines a block holds composed by one call, three at a time.
@@ -192,7 +196,8 @@ TEST(Script, FailuresEndWithTheirStatusAndWriteNothingMore)
         output::BlockOutputBuffer& out = owned_out.buffer;
         std::ostringstream errors;
         FailingOnSecondRead bytes;
-        randomness::PooledRandom random(bytes);
+        testing_support::OwnedRandom owned_random(bytes);
+        randomness::PooledRandom& random = owned_random.random;
         composer::BatchedComposer composer(random, out);
         EXPECT_EQ(app::run_script_route(Passwords{Mode::mixed, 16, 100}, out, errors, composer),
                   ExitStatus::random_source);

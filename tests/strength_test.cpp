@@ -69,7 +69,8 @@ Asked ask(const std::vector<const char*>& args)
     testing_support::StringSink sink;
     testing_support::OwnedBuffer owned(sink, output::k_standard_capacity);
     ScriptedByteStream bytes({0x0123456789abcdefULL});
-    randomness::PooledRandom random(bytes);
+    testing_support::OwnedRandom owned_random(bytes);
+    randomness::PooledRandom& random = owned_random.random;
     composer::BatchedComposer composer(random, owned.buffer);
     std::ostringstream errors;
     app::run_script_route(asked.request, owned.buffer, errors, composer);
