@@ -35,8 +35,7 @@ std::pair<std::size_t, std::size_t> demand(const arguments::Request& request)
                 const auto length = static_cast<std::size_t>(asked.length);
                 const auto count = static_cast<std::size_t>(asked.count);
                 if (asked.strength) return {k_smallest_output, 0};
-                return {saturated_product(count, length + 1),
-                        std::max<std::size_t>(saturated_product(count, length), 1)};
+                return {saturated_product(count, length + 1), saturated_product(count, length)};
             } else if constexpr (std::is_same_v<Asked, arguments::Help>) {
                 return {arguments::help_text().size(), 0};
             } else if constexpr (std::is_same_v<Asked, arguments::Version>) {
@@ -72,7 +71,9 @@ SecretBudget script_budget(const arguments::Request& request)
     const std::size_t capacity = std::clamp(bytes, k_smallest_output, output::k_standard_capacity);
     // Rounded up to whole cache lines, as the storage is aligned to them.
     return {(capacity + k_output_alignment - 1) / k_output_alignment * k_output_alignment,
-            randomness::PooledRandom::capacity_for(characters, policy)};
+            // A request that draws nothing gets the smallest pool, not the
+            // unbounded one capacity_for gives for 0.
+            randomness::PooledRandom::capacity_for(std::max<std::size_t>(characters, 1), policy)};
 }
 
 char* take_output_storage(secure::SecretMemory& secrets, const SecretBudget& budget)

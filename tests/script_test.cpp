@@ -1,6 +1,7 @@
 #include "app/script.h"
 #include "app/secret_budget.h"
 #include "composer/batched_composer.h"
+#include "composer/policy.h"
 #include "drawing_composer.h"
 #include "failure/failure.h"
 #include "randomness/pooled_random.h"
@@ -221,3 +222,57 @@ TEST(Script, FailuresEndWithTheirStatusAndWriteNothingMore)
 }
 
 } // namespace
+
+// Every byte of the secret memory is locked and faulted in at the start, so
+// each run asks for what its request needs: a page or so for a few
+// passwords or a text, the full buffer and pool only for long output, room
+// for a chosen bound only with a policy.
+TEST(SecretBudget, EachRunLocksWhatItsRequestNeeds)
+{
+    using randomness::PooledRandom;
+    const app::SecretBudget full = app::menu_budget();
+    EXPECT_EQ(full.output_capacity, output::k_standard_capacity);
+    EXPECT_EQ(full.random_capacity.pool_bytes, PooledRandom::k_full_capacity.pool_bytes);
+    EXPECT_FALSE(full.random_capacity.chosen_bounds);
+
+    using composer::CharacterClass;
+    const composer::Policy policy(composer::class_bit(CharacterClass::lower) |
+                                      composer::class_bit(CharacterClass::digit),
+                                  composer::k_symbols, "", false);
+    Passwords with_policy{Mode::mixed, 16, 1};
+    with_policy.policy = policy;
+    Passwords strength{Mode::mixed, 100000, 1};
+    strength.strength = true;
+    const struct {
+        const char* name;
+        arguments::Request request;
+        std::size_t most_bytes;
+        bool chosen_bounds;
+    } rows[] = {
+        {"one of 16", Passwords{Mode::mixed, 16, 1}, 2 * 4096, false},
+        {"one of 16 with a policy", with_policy, 7 * 4096, true},
+        {"-n 0 16", Passwords{Mode::mixed, 16, 0}, 2 * 4096, false},
+        {"a strength", strength, 2 * 4096, false},
+        {"--help", arguments::Help{}, 2 * 4096, false},
+        {"a usage error", arguments::UsageError{"bad"}, 2 * 4096, false},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        const app::SecretBudget budget = app::script_budget(row.request);
+        EXPECT_LE(budget.memory_size(), row.most_bytes);
+        EXPECT_EQ(budget.random_capacity.chosen_bounds, row.chosen_bounds);
+    }
+    // Many passwords, or one long one: the full buffer and pool.
+    for (const Passwords& many : {Passwords{Mode::digits, 16, 1000000}, Passwords{Mode::letters, 1 << 30, 1}}) {
+        const app::SecretBudget budget = app::script_budget(many);
+        EXPECT_EQ(budget.output_capacity, output::k_standard_capacity);
+        EXPECT_EQ(budget.random_capacity.pool_bytes, PooledRandom::k_full_capacity.pool_bytes);
+        EXPECT_EQ(budget.random_capacity.queue_words, PooledRandom::k_full_capacity.queue_words);
+    }
+    // A password checked for its classes fits the buffer whole.
+    for (int length : {63, 64, 65535}) {
+        Passwords checked{Mode::mixed, length, 1};
+        checked.policy = policy;
+        EXPECT_GT(app::script_budget(checked).output_capacity, static_cast<std::size_t>(length));
+    }
+}
