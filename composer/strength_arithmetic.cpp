@@ -42,7 +42,7 @@ double integer_power(double x, std::size_t n)
     // Each squaring doubles the error so far: in the wider type the error
     // after the 16 or so squarings a term needs before it underflows stays
     // far below a double's last place.
-    long double base = x;
+    auto base = static_cast<long double>(x);
     long double result = 1;
     for (; n != 0; n /= 2) {
         if (n % 2 != 0) result *= base;

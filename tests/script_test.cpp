@@ -230,6 +230,7 @@ TEST(Script, FailuresEndWithTheirStatusAndWriteNothingMore)
 TEST(SecretBudget, EachRunLocksWhatItsRequestNeeds)
 {
     using randomness::PooledRandom;
+    constexpr std::size_t k_page = 4096;
     const app::SecretBudget full = app::menu_budget();
     EXPECT_EQ(full.output_capacity, output::k_standard_capacity);
     EXPECT_EQ(full.random_capacity.pool_bytes, PooledRandom::k_full_capacity.pool_bytes);
@@ -249,12 +250,12 @@ TEST(SecretBudget, EachRunLocksWhatItsRequestNeeds)
         std::size_t most_bytes;
         bool chosen_bounds;
     } rows[] = {
-        {"one of 16", Passwords{Mode::mixed, 16, 1}, 2 * 4096, false},
-        {"one of 16 with a policy", with_policy, 7 * 4096, true},
-        {"-n 0 16", Passwords{Mode::mixed, 16, 0}, 2 * 4096, false},
-        {"a strength", strength, 2 * 4096, false},
-        {"--help", arguments::Help{}, 2 * 4096, false},
-        {"a usage error", arguments::UsageError{"bad"}, 2 * 4096, false},
+        {"one of 16", Passwords{Mode::mixed, 16, 1}, 2 * k_page, false},
+        {"one of 16 with a policy", with_policy, 7 * k_page, true},
+        {"-n 0 16", Passwords{Mode::mixed, 16, 0}, 2 * k_page, false},
+        {"a strength", strength, 2 * k_page, false},
+        {"--help", arguments::Help{}, 2 * k_page, false},
+        {"a usage error", arguments::UsageError{"bad"}, 2 * k_page, false},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.name);
