@@ -27,7 +27,7 @@ failure::ExitStatus run_menu_route(randomness::ByteStream& random_bytes, secure:
     const auto sink = platform::make_standard_output_sink(secrets);
     output::BlockOutputStream out(*sink, storage, output::k_standard_capacity);
     std::istream in(&platform::standard_input_buffer());
-    const auto console = platform::make_system_console(locale, in, out, texts);
+    const auto console = platform::make_system_console(locale, in, out, texts, secrets);
     auto& random = secrets.make<randomness::PooledRandom>(random_bytes);
     return run_menu_route(in, out, std::cerr, *console, random, texts);
 }

@@ -12,6 +12,10 @@ namespace app {
 // source.
 std::size_t secret_memory_size();
 
+// What the menu route takes besides: the console's signal stack
+// (platform::signal_stack_room()). The route for scripts takes none.
+std::size_t menu_route_room();
+
 // The output buffer's storage (output::k_standard_capacity bytes), taken
 // from the secret memory.
 char* take_output_storage(secure::SecretMemory& secrets);

@@ -22,7 +22,9 @@ int start_program(int argc, char** argv, const ByteStreamLayer* layer)
     try {
         // Before the first text is written: nothing secret ever lives
         // elsewhere.
-        secure::SecretMemory secrets(secret_memory_size() + (layer != nullptr ? layer->room : 0));
+        const bool menu_route = argc <= 1;
+        secure::SecretMemory secrets(secret_memory_size() + (menu_route ? menu_route_room() : 0) +
+                                     (layer != nullptr ? layer->room : 0));
         if (!secrets.mapped()) platform::end_for_lack_of_memory();
         // It lasts as long as the process: wiped at the end, then left to
         // the process's end to unmap.
@@ -31,7 +33,7 @@ int start_program(int argc, char** argv, const ByteStreamLayer* layer)
         randomness::ByteStream& random_bytes = layer != nullptr ? layer->make(system_bytes, secrets) : system_bytes;
         // No arguments: the menu route. Any argument, even an empty one:
         // the route for scripts.
-        if (argc <= 1) return failure::exit_code(run_menu_route(random_bytes, secrets));
+        if (menu_route) return failure::exit_code(run_menu_route(random_bytes, secrets));
         return failure::exit_code(run_script_route(arguments::read_command_line(argc, argv), random_bytes, secrets));
     } catch (const failure::Failure& error) {
         // A failure outside the menu's passes, which report their own.
