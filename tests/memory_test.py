@@ -323,7 +323,9 @@ class SecretsOnlyInTheLockedMapping(unittest.TestCase):
                     secret, regions = self.snapshot(process.pid)
                     output = b""
                     while len(output) < PIPE_SIZE + (64 << 10):
-                        output += os.read(read_end, 65536)
+                        chunk = os.read(read_end, 65536)
+                        self.assertTrue(chunk, "the program ended")
+                        output += chunk
                     found = self.secrets_in(regions, len(output), output)
                 finally:
                     process.kill()
@@ -386,7 +388,9 @@ class SecretsOnlyInTheLockedMapping(unittest.TestCase):
                         t.send(b"4\n")
                         wait_for_state(t.process.pid, "T")
                         t.drain()
-                        secret, found = self.scan(t.process.pid, len(t.seen), password_after_caption(t.seen))
+                        password = password_after_caption(t.seen)
+                        self.assertEqual(len(password), 64)
+                        secret, found = self.scan(t.process.pid, len(t.seen), password)
                         t.process.send_signal(signal.SIGCONT)
                         self.assertEqual(t.process.wait(timeout=10), 0)
                 else:
@@ -398,7 +402,7 @@ class SecretsOnlyInTheLockedMapping(unittest.TestCase):
                         wait_for_state(process.pid, "T")
                         with open(output_path, "rb") as output:
                             passwords = output.read()
-                        self.assertEqual(passwords.count(b"\n"), int(what[-2]))
+                        self.assertEqual(passwords.count(b"\n"), int(what[what.index("-n") + 1]))
                         secret, found = self.scan(process.pid, len(passwords), passwords)
                         process.send_signal(signal.SIGCONT)
                         self.assertEqual(process.wait(timeout=10), 0)
