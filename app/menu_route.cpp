@@ -4,32 +4,33 @@
 #include "composer/batched_composer.h"
 #include "menu/menu_loop.h"
 #include "platform/console/console.h"
+#include "platform/streams/standard_error.h"
 #include "platform/streams/standard_input.h"
 #include "platform/streams/standard_output.h"
 #include "platform/streams/terminal_locale.h"
 #include "platform/streams/text_encoding.h"
 
-#include <iostream>
+#include <istream>
 
 namespace app {
 
 failure::ExitStatus run_menu_route(randomness::ByteStream& random_bytes, secure::SecretMemory& secrets)
 {
-    std::ios::sync_with_stdio(false);
     // First: the texts and the console both go by it. A locale that cannot
     // be had leaves the C locale; the texts then go by the locale's name
     // (platform::texts_for_terminal).
     const platform::TerminalLocale locale = platform::take_terminal_locale();
 
-    char* const storage = take_output_storage(secrets);
+    const SecretBudget budget = menu_budget();
+    char* const storage = take_output_storage(secrets, budget);
 
     const menu::ConsoleTexts texts = platform::texts_for_terminal(locale, menu::gbk_texts());
     const auto sink = platform::make_standard_output_sink(secrets);
-    output::BlockOutputStream out(*sink, storage, output::k_standard_capacity);
+    output::BlockOutputStream out(*sink, storage, budget.output_capacity);
     std::istream in(&platform::standard_input_buffer());
     const auto console = platform::make_system_console(locale, in, out, texts, secrets);
-    auto& random = secrets.make<randomness::PooledRandom>(random_bytes);
-    return run_menu_route(in, out, std::cerr, *console, random, texts);
+    randomness::PooledRandom& random = make_pooled_random(secrets, random_bytes, budget);
+    return run_menu_route(in, out, platform::standard_error(), *console, random, texts);
 }
 
 failure::ExitStatus run_menu_route(std::istream& in, output::BlockOutputStream& out, std::ostream& errors,

@@ -15,9 +15,9 @@ namespace app {
 
 // The menu route, the program without arguments: over the process's
 // standard streams and console, drawing from the given bytes, its secrets
-// in the given memory (secret_memory_size() + menu_route_room() bytes, or
-// more); returns the exit status. The start hands it the system's stream,
-// or a test build's that fails on request.
+// in the given memory (menu_budget().memory_size() bytes, or more); returns the
+// exit status. The start hands it the system's stream, or a test build's
+// that fails on request.
 failure::ExitStatus run_menu_route(randomness::ByteStream& random_bytes, secure::SecretMemory& secrets);
 
 // The menu route over the given pieces: the pooled random source composing

@@ -4,12 +4,14 @@
 #include "arguments/usage_texts.h"
 #include "composer/batched_composer.h"
 #include "composer/strength.h"
+#include "platform/streams/standard_error.h"
 #include "platform/streams/standard_output.h"
 
 #include <algorithm>
 #include <cstring>
-#include <iostream>
 #include <optional>
+#include <string>
+#include <string_view>
 #include <type_traits>
 
 namespace app {
@@ -42,7 +44,7 @@ void write_passwords(const arguments::Passwords& request, output::BlockOutputBuf
         const auto [begin, end] = out.free_space();
         const std::size_t lines = std::min(left, static_cast<std::size_t>(end - begin) / (length + 1));
         if (lines == 0 && checked) {
-            out.pubsync();
+            out.flush();
             const auto [flushed, flushed_end] = out.free_space();
             if (static_cast<std::size_t>(flushed_end - flushed) <= length) {
                 throw failure::ProgramMistake("a password checked for its classes is longer than the output buffer");
@@ -73,7 +75,7 @@ void write_passwords(const arguments::Passwords& request, output::BlockOutputBuf
 
 void write_text(std::string_view text, output::BlockOutputBuffer& out)
 {
-    out.sputn(text.data(), static_cast<std::streamsize>(text.size()));
+    out.write(text);
 }
 
 // The strength of one password, worked out rather than drawn: no pass, no
@@ -89,13 +91,26 @@ void write_strength(const arguments::Passwords& request, output::BlockOutputBuff
     write_text({text, static_cast<std::size_t>(end - text)}, out);
 }
 
+// "quorvane: <problem>", and the line after it if any, delivered as one
+// write. A message that cannot be written has nowhere else to go.
+void report(output::Sink& errors, std::string_view problem, std::string_view next_line = {})
+{
+    std::string message = "quorvane: ";
+    message.append(problem).append("\n");
+    if (!next_line.empty()) message.append(next_line).append("\n");
+    try {
+        errors.deliver(message.data(), message.size());
+    } catch (const failure::WriteError&) {
+    }
+}
+
 } // namespace
 
 failure::ExitStatus run_script_route(const arguments::Request& request, output::BlockOutputBuffer& out,
-                                     std::ostream& errors, composer::Composer& composer)
+                                     output::Sink& errors, composer::Composer& composer)
 {
     if (const auto* mistake = std::get_if<arguments::UsageError>(&request)) {
-        errors << "quorvane: " << mistake->problem << '\n' << arguments::k_try_help << std::endl;
+        report(errors, mistake->problem, arguments::k_try_help);
         return failure::ExitStatus::usage;
     }
     try {
@@ -110,12 +125,12 @@ failure::ExitStatus run_script_route(const arguments::Request& request, output::
                     write_text(arguments::version_text(), out);
             },
             request);
-        out.pubsync();
+        out.flush();
         return failure::ExitStatus::success;
     } catch (const failure::Failure& error) {
         // Nothing of a password cut short goes out.
         out.drop_unwritten();
-        errors << "quorvane: " << error.message() << std::endl;
+        report(errors, error.message());
         return error.status();
     }
 }
@@ -123,12 +138,13 @@ failure::ExitStatus run_script_route(const arguments::Request& request, output::
 failure::ExitStatus run_script_route(const arguments::Request& request, randomness::ByteStream& random_bytes,
                                      secure::SecretMemory& secrets)
 {
-    char* const storage = take_output_storage(secrets);
+    const SecretBudget budget = script_budget(request);
+    char* const storage = take_output_storage(secrets, budget);
     const auto sink = platform::make_standard_output_sink(secrets);
-    output::BlockOutputBuffer out(*sink, storage, output::k_standard_capacity);
-    auto& random = secrets.make<randomness::PooledRandom>(random_bytes);
+    output::BlockOutputBuffer out(*sink, storage, budget.output_capacity);
+    randomness::PooledRandom& random = make_pooled_random(secrets, random_bytes, budget);
     composer::BatchedComposer composer(random, out);
-    return run_script_route(request, out, std::cerr, composer);
+    return run_script_route(request, out, platform::standard_error_sink(), composer);
 }
 
 } // namespace app

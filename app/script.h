@@ -7,13 +7,11 @@
 #include "randomness/byte_stream.h"
 #include "secure/secret_memory.h"
 
-#include <ostream>
-
 namespace app {
 
 // The route for scripts: what the command line asked for, over the
 // process's standard output, drawing from the given bytes, its secrets in
-// the given memory (secret_memory_size() bytes, or more). Neither the
+// the given memory (script_budget(request).memory_size() bytes, or more). Neither the
 // locale, nor the texts, nor the console: only the output buffer, the
 // pooled random source and the composer the menu uses too. Returns the exit
 // status.
@@ -34,6 +32,6 @@ failure::ExitStatus run_script_route(const arguments::Request& request, randomne
 // buffer is written after it, so a password cut short by a failing random
 // source does not go out unless it was larger than the buffer.
 failure::ExitStatus run_script_route(const arguments::Request& request, output::BlockOutputBuffer& out,
-                                     std::ostream& errors, composer::Composer& composer);
+                                     output::Sink& errors, composer::Composer& composer);
 
 } // namespace app

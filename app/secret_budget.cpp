@@ -1,35 +1,96 @@
 #include "app/secret_budget.h"
 
+#include "arguments/usage_texts.h"
 #include "output/block_output_buffer.h"
 #include "platform/console/console.h"
 #include "platform/streams/standard_output.h"
 #include "randomness/byte_stream.h"
-#include "randomness/pooled_random.h"
+
+#include <algorithm>
+#include <limits>
+#include <type_traits>
+#include <variant>
 
 namespace app {
 
 namespace {
 
 constexpr std::size_t k_output_alignment = 64;
+// A strength's line, or any text, however short: never an empty buffer.
+constexpr std::size_t k_smallest_output = 64;
+
+// a * b, or the largest size_t where that overflows.
+std::size_t saturated_product(std::size_t a, std::size_t b)
+{
+    if (a != 0 && b > std::numeric_limits<std::size_t>::max() / a) return std::numeric_limits<std::size_t>::max();
+    return a * b;
+}
+
+// The bytes the request writes, and the characters it draws.
+std::pair<std::size_t, std::size_t> demand(const arguments::Request& request)
+{
+    return std::visit(
+        [](const auto& asked) -> std::pair<std::size_t, std::size_t> {
+            using Asked = std::decay_t<decltype(asked)>;
+            if constexpr (std::is_same_v<Asked, arguments::Passwords>) {
+                const auto length = static_cast<std::size_t>(asked.length);
+                const auto count = static_cast<std::size_t>(asked.count);
+                if (asked.strength) return {k_smallest_output, 0};
+                return {saturated_product(count, length + 1), saturated_product(count, length)};
+            } else if constexpr (std::is_same_v<Asked, arguments::Help>) {
+                return {arguments::help_text().size(), 0};
+            } else if constexpr (std::is_same_v<Asked, arguments::Version>) {
+                return {arguments::version_text().size(), 0};
+            } else {
+                return {0, 0};
+            }
+        },
+        request);
+}
 
 } // namespace
 
-std::size_t secret_memory_size()
+std::size_t SecretBudget::memory_size() const
 {
-    return randomness::system_byte_stream_room() +
-           secure::SecretMemory::room_for(output::k_standard_capacity, k_output_alignment) +
+    return randomness::system_byte_stream_room() + secure::SecretMemory::room_for(output_capacity, k_output_alignment) +
            platform::standard_output_sink_room() +
-           secure::SecretMemory::room_for(sizeof(randomness::PooledRandom), alignof(randomness::PooledRandom));
+           secure::SecretMemory::room_for(sizeof(randomness::PooledRandom), alignof(randomness::PooledRandom)) +
+           secure::SecretMemory::room_for(randomness::PooledRandom::storage_size(random_capacity),
+                                          randomness::PooledRandom::k_storage_alignment) +
+           signal_stack_room;
 }
 
-std::size_t menu_route_room()
+SecretBudget menu_budget()
 {
-    return platform::signal_stack_room();
+    return {output::k_standard_capacity, randomness::PooledRandom::capacity_for(0, false),
+            platform::signal_stack_room()};
 }
 
-char* take_output_storage(secure::SecretMemory& secrets)
+SecretBudget script_budget(const arguments::Request& request)
 {
-    return reinterpret_cast<char*>(secrets.take(output::k_standard_capacity, k_output_alignment));
+    const auto [bytes, characters] = demand(request);
+    const auto* passwords = std::get_if<arguments::Passwords>(&request);
+    const bool policy = passwords != nullptr && passwords->policy.has_value();
+    const std::size_t capacity = std::clamp(bytes, k_smallest_output, output::k_standard_capacity);
+    // Rounded up to whole cache lines, as the storage is aligned to them.
+    return {(capacity + k_output_alignment - 1) / k_output_alignment * k_output_alignment,
+            // A request that draws nothing gets the smallest pool, not the
+            // unbounded one capacity_for gives for 0.
+            randomness::PooledRandom::capacity_for(std::max<std::size_t>(characters, 1), policy)};
+}
+
+char* take_output_storage(secure::SecretMemory& secrets, const SecretBudget& budget)
+{
+    return reinterpret_cast<char*>(secrets.take(budget.output_capacity, k_output_alignment));
+}
+
+randomness::PooledRandom& make_pooled_random(secure::SecretMemory& secrets, randomness::ByteStream& bytes,
+                                             const SecretBudget& budget)
+{
+    using randomness::PooledRandom;
+    unsigned char* const storage =
+        secrets.take(PooledRandom::storage_size(budget.random_capacity), PooledRandom::k_storage_alignment);
+    return secrets.make<PooledRandom>(bytes, storage, budget.random_capacity);
 }
 
 } // namespace app

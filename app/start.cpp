@@ -8,8 +8,9 @@
 #include "platform/process/out_of_memory.h"
 #include "platform/process/process_protection.h"
 #include "platform/streams/standard_descriptors.h"
+#include "platform/streams/standard_error.h"
 
-#include <iostream>
+#include <optional>
 
 namespace app {
 
@@ -20,24 +21,26 @@ int start_program(int argc, char** argv, const ByteStreamLayer* layer)
     platform::end_for_lack_of_memory_on_failed_allocation();
     platform::hold_standard_descriptors();
     try {
+        // No arguments: the menu route. Any argument, even an empty one:
+        // the route for scripts, whose request sizes its secret memory.
+        const bool menu = argc <= 1;
+        const std::optional<arguments::Request> request =
+            menu ? std::nullopt : std::optional(arguments::read_command_line(argc, argv));
+        const SecretBudget budget = menu ? menu_budget() : script_budget(*request);
         // Before the first text is written: nothing secret ever lives
         // elsewhere.
-        const bool menu_route = argc <= 1;
-        secure::SecretMemory secrets(secret_memory_size() + (menu_route ? menu_route_room() : 0) +
-                                     (layer != nullptr ? layer->room : 0));
+        secure::SecretMemory secrets(budget.memory_size() + (layer != nullptr ? layer->room : 0));
         if (!secrets.mapped()) platform::end_for_lack_of_memory();
         // It lasts as long as the process: wiped at the end, then left to
         // the process's end to unmap.
         secrets.leave_unmapping_to_exit();
         randomness::ByteStream& system_bytes = randomness::make_system_byte_stream(secrets);
         randomness::ByteStream& random_bytes = layer != nullptr ? layer->make(system_bytes, secrets) : system_bytes;
-        // No arguments: the menu route. Any argument, even an empty one:
-        // the route for scripts.
-        if (menu_route) return failure::exit_code(run_menu_route(random_bytes, secrets));
-        return failure::exit_code(run_script_route(arguments::read_command_line(argc, argv), random_bytes, secrets));
+        if (menu) return failure::exit_code(run_menu_route(random_bytes, secrets));
+        return failure::exit_code(run_script_route(*request, random_bytes, secrets));
     } catch (const failure::Failure& error) {
         // A failure outside the menu's passes, which report their own.
-        std::cerr << "quorvane: " << error.message() << std::endl;
+        platform::standard_error() << "quorvane: " << error.message() << std::endl;
         return failure::exit_code(error.status());
     }
 }

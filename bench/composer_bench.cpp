@@ -24,9 +24,13 @@ public:
 
 void compose_mode(benchmark::State& state, composer::Mode mode)
 {
-    secure::SecretMemory secrets(4096);
+    using randomness::PooledRandom;
+    constexpr PooledRandom::Capacity capacity = PooledRandom::k_full_capacity;
+    secure::SecretMemory secrets(
+        4096 + secure::SecretMemory::room_for(PooledRandom::storage_size(capacity), PooledRandom::k_storage_alignment));
     randomness::ByteStream* const bytes = &randomness::make_system_byte_stream(secrets);
-    randomness::PooledRandom random(*bytes);
+    PooledRandom random(*bytes, secrets.take(PooledRandom::storage_size(capacity), PooledRandom::k_storage_alignment),
+                        capacity);
     DiscardingSink sink;
     std::vector<char> storage(output::k_standard_capacity);
     output::BlockOutputBuffer buffer(sink, storage.data(), storage.size());
@@ -34,7 +38,7 @@ void compose_mode(benchmark::State& state, composer::Mode mode)
     for (auto _ : state) {
         random.start_pass();
         composer::compose_in_batches(mode, length, random, buffer);
-        buffer.pubsync();
+        buffer.flush();
     }
     state.SetItemsProcessed(state.iterations() * length);
 }

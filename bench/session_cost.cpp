@@ -1,10 +1,11 @@
 // Runs programs one after another, round after round, each with its input
 // through a pipe and its output to /dev/null, and prints for every run its
-// CPU time (user and system, in microseconds) and peak resident memory (KiB)
-// as wait4 reports them.
+// CPU time (user and system, in microseconds), peak resident memory (KiB)
+// and minor page faults as wait4 reports them. With --cpu, this process and
+// so every program it starts is pinned to that CPU.
 //
-// Usage: session_cost ROUNDS NAME INPUT PROGRAM [ARGS...] [--- NAME INPUT PROGRAM [ARGS...]]...
-// Output: one line per run, "NAME CPU_US PEAK_KIB".
+// Usage: session_cost [--cpu N] ROUNDS NAME INPUT PROGRAM [ARGS...] [--- NAME INPUT PROGRAM [ARGS...]]...
+// Output: one line per run, "NAME CPU_US PEAK_KIB MINOR_FAULTS".
 //
 // Deliberately small and without iostreams: a child's peak memory as wait4
 // reports it includes the pages it shared with this process before exec, so
@@ -13,6 +14,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
+#include <sched.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -50,7 +52,7 @@ bool run_once(const Program& program)
     if (wait4(child, &status, 0, &usage) != child) return false;
     const long cpu_us =
         (usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) * 1000000L + usage.ru_utime.tv_usec + usage.ru_stime.tv_usec;
-    std::printf("%s %ld %ld\n", program.name, cpu_us, usage.ru_maxrss);
+    std::printf("%s %ld %ld %ld\n", program.name, cpu_us, usage.ru_maxrss, usage.ru_minflt);
     return WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
 
@@ -58,14 +60,25 @@ bool run_once(const Program& program)
 
 int main(int argc, char** argv)
 {
-    if (argc < 5) {
-        std::fprintf(stderr,
-                     "usage: session_cost ROUNDS NAME INPUT PROGRAM [ARGS...] [--- NAME INPUT PROGRAM...]...\n");
+    int first = 1;
+    if (argc > 2 && std::strcmp(argv[1], "--cpu") == 0) {
+        cpu_set_t cpus;
+        CPU_ZERO(&cpus);
+        CPU_SET(std::atoi(argv[2]), &cpus);
+        if (sched_setaffinity(0, sizeof cpus, &cpus) != 0) {
+            std::perror("session_cost: sched_setaffinity");
+            return 2;
+        }
+        first = 3;
+    }
+    if (argc - first < 4) {
+        std::fprintf(stderr, "usage: session_cost [--cpu N] ROUNDS NAME INPUT PROGRAM [ARGS...] "
+                             "[--- NAME INPUT PROGRAM...]...\n");
         return 2;
     }
-    const int rounds = std::atoi(argv[1]);
+    const int rounds = std::atoi(argv[first]);
     std::vector<Program> programs;
-    for (int i = 2; i < argc;) {
+    for (int i = first + 1; i < argc;) {
         if (argc - i < 3) return 2;
         Program program{argv[i], argv[i + 1], {}};
         for (i += 2; i < argc && std::strcmp(argv[i], "---") != 0; ++i) program.argv.push_back(argv[i]);

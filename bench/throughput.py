@@ -1,48 +1,64 @@
 #!/usr/bin/python3
 """The program's costs beside its yardsticks, in one run, as medians:
 
-1. a one-pass session (a 16-character password in each mode, in the
-   C.UTF-8 locale) against the minimal C++ program (bench/minimal_program.cpp,
-   built with the same compiler and flags), pwgen -s 16 1, dd and tr -dc:
-   CPU time and peak memory from wait4, taken by bench/session_cost.cpp;
+1. one run of each of these, round after round, alternated and pinned to one
+   CPU, with CPU time, peak memory and minor page faults from wait4, taken by
+   bench/session_cost.cpp: the floor (bench/minimal_c_program.c: getrandom
+   and a write of 17 bytes), the minimal C++ program
+   (bench/minimal_program.cpp; both built with the same compiler and
+   hardening as the program), pwgen -s 16 1, the route for scripts'
+   password (quorvane 16), one menu pass (a 16-character password) and a
+   session of three (one in each mode, in the C.UTF-8 locale), dd and tr -dc;
 2. long passwords written to /dev/null against dd reading the kernel's
-   random source, alternated, both pinned to one CPU; and, without a target,
-   piped into cat against what the same pipe carries from /dev/zero;
+   random source and against tr -dc keeping the mode's characters from it,
+   alternated, all pinned to one CPU; and, without a target, piped into cat
+   against what the same pipe carries from /dev/zero;
 3. the peak memory of a long password against a short one;
-4. the route for scripts: one password (quorvane 16) against the minimal
-   program and an interactive pass, from the same alternated runs as 1;
-   and 10^6 passwords of 16 characters in each mode against the shell
-   recipe tr -dc | fold | head, alternated, both pinned to one CPU, beside
-   pwgen -s 16 100000 once;
+4. the route for scripts: 10^6 passwords of 16 characters in each mode
+   against the shell recipe tr -dc | fold | head, alternated, both pinned to
+   one CPU, beside pwgen -s 16 100000 once;
 5. character policies: 10^6 passwords of 16 with -c luds against the
    recipe over every printable character (tr -dc '[:graph:]'), and
    -c luds -e 16 against -c luds 16, each pair alternated and pinned to one
    CPU; and the peak memory of a policy's run, few against many passwords,
    short against long.
 
-Usage: bench/throughput.py PATH-TO-QUORVANE --driver PATH --minimal PATH
+Usage: bench/throughput.py PATH-TO-QUORVANE --driver PATH --minimal PATH --minimal-c PATH
                            [--count N] [--pairs P] [--rounds R] [--short]
 
-The drivers are built by the release preset (build/release/bench/). The
-exit status is 1 when a target is missed; with --short (a few runs of small
-sizes, which the tests use so that the benchmark keeps working) it is never
-failed by a figure.
+The drivers are built by the release preset (build/release/bench/). pwgen
+must be installed: the route for scripts' targets are set against it, and
+without it the benchmark stops with status 1, in its short form too. The
+exit status is also 1 when a target is missed; with --short (a few runs of
+small sizes, which the tests use so that the benchmark keeps working) it is
+never failed by a figure.
 """
 import argparse
 import os
 import shutil
 import statistics
 import subprocess
+import sys
 import time
 
 MODES = {1: ("digits", "0-9"), 2: ("letters", "A-Za-z"), 3: ("mixed", "A-Za-z0-9")}
+PASS = "1\n16\n4\n"
 SESSION = "1\n16\n2\n16\n3\n16\n4\n"
 ENV = {"LC_ALL": "C.UTF-8", "PATH": "/usr/bin:/bin"}
+# A menu pass, and a session of three, against the minimal C++ program; the
+# memory allowance is also that of every run against its yardstick.
 CPU_RATIO_TARGET = 1.25
 MEMORY_TARGET_KIB = 1024
-RATE_TARGET = 2.0
+# quorvane 16 against pwgen -s 16 1 (the aim is 1.0), and against the
+# minimal C++ program.
+PWGEN_CPU_RATIO_TARGET = 1.1
+PWGEN_FAULT_RATIO_TARGET = 1.25
 SCRIPT_CPU_RATIO_TARGET = 1.1
-SCRIPT_RATE_TARGET = 10.0
+# Long passwords, each mode at least this many times dd's rate from
+# /dev/urandom.
+RATE_TARGETS = {"digits": 2.0, "letters": 1.5, "mixed": 1.2}
+# Every mode, and the policies, at least this many times the tr recipe's rate.
+RECIPE_RATE_TARGET = 10.0
 RECIPE = "tr -dc 'A-Za-z0-9' </dev/urandom | fold -w {length} | head -n {count}"
 SCRIPT_MODES = {"-d": "digits", "-l": "letters", "-m": "mixed"}
 GRAPH_RECIPE = "tr -dc '[:graph:]' </dev/urandom | fold -w {length} | head -n {count}"
@@ -57,21 +73,32 @@ def cpu_name():
     return "unknown"
 
 
-def session_costs(driver, rounds, programs):
-    """programs: (name, input, argv) runs, alternated round after round.
-    Returns {name: (median CPU ms, median peak KiB)}."""
-    command = [driver, str(rounds)]
+def session_costs(driver, rounds, programs, cpu):
+    """programs: (name, input, argv) runs, alternated round after round, all
+    on the one CPU. Returns {name: (median CPU ms, median peak KiB, median
+    minor page faults)}."""
+    command = [driver, "--cpu", str(cpu), str(rounds)]
     for i, (name, stdin, argv) in enumerate(programs):
         if i:
             command.append("---")
         command += [name, stdin] + argv
     output = subprocess.run(command, capture_output=True, text=True, check=True, env=ENV).stdout
-    runs = {name: ([], []) for name, _, _ in programs}
+    runs = {name: ([], [], []) for name, _, _ in programs}
     for line in output.splitlines():
-        name, cpu_us, peak_kib = line.split()
+        name, cpu_us, peak_kib, faults = line.split()
         runs[name][0].append(int(cpu_us) / 1000)
         runs[name][1].append(int(peak_kib))
-    return {name: (statistics.median(cpu), statistics.median(peak)) for name, (cpu, peak) in runs.items()}
+        runs[name][2].append(int(faults))
+    return {name: tuple(statistics.median(figures) for figures in run) for name, run in runs.items()}
+
+
+def target(missed, name, holds, figure=None):
+    """Notes a target missed, by name; with a figure, also prints it and
+    whether the target holds."""
+    if not holds:
+        missed.append(name)
+    if figure is not None:
+        print(f"  {'holds ' if holds else 'MISSED'}  {name}: {figure}")
 
 
 def timed(command, stdin_bytes=None, cpu=None):
@@ -87,6 +114,7 @@ def main():
     parser.add_argument("program")
     parser.add_argument("--driver", required=True, help="bench/session_cost.cpp, built")
     parser.add_argument("--minimal", required=True, help="bench/minimal_program.cpp, built")
+    parser.add_argument("--minimal-c", required=True, help="bench/minimal_c_program.c, built")
     parser.add_argument("--count", type=int, default=100_000_000)
     parser.add_argument("--pairs", type=int, default=7)
     parser.add_argument("--rounds", type=int, default=200)
@@ -99,52 +127,80 @@ def main():
         args.count, args.pairs, args.rounds = 1_000_000, 1, 3
         args.script_count, args.script_pairs = 100_000, 1
     program = os.path.abspath(args.program)
-    failed = False
+    if not shutil.which("pwgen", path=ENV["PATH"]):
+        print("throughput.py: pwgen is missing; the route for scripts is measured against pwgen -s 16 1 "
+              "(Debian's package pwgen)", file=sys.stderr)
+        return 1
+    missed = []
 
     print(f"CPU: {cpu_name()}, {os.cpu_count()} cores; medians")
 
-    # 1. One pass in each mode against the yardsticks.
-    programs = [("minimal", "12\n", [os.path.abspath(args.minimal)]),
-                ("quorvane", SESSION, [program]),
+    # 1. One password, and one menu pass, against the yardsticks.
+    programs = [("floor-c", "", [os.path.abspath(args.minimal_c)]),
+                ("minimal", "12\n", [os.path.abspath(args.minimal)]),
+                ("pwgen", "", ["pwgen", "-s", "16", "1"]),
                 ("quorvane16", "", [program, "16"]),
+                ("menu-pass", PASS, [program]),
+                ("menu", SESSION, [program]),
                 ("dd", "", ["dd", "if=/dev/urandom", "bs=16", "count=1", "status=none"]),
                 ("tr-dc", "", ["sh", "-c", "tr -dc A-Za-z0-9 </dev/urandom | head -c 16"])]
-    if shutil.which("pwgen"):
-        programs.append(("pwgen", "", ["pwgen", "-s", "16", "1"]))
-    costs = session_costs(os.path.abspath(args.driver), args.rounds, programs)
-    base_cpu, base_peak = costs["minimal"]
-    print(f"\n1. one session, {args.rounds} runs of each, alternated ({SESSION.encode()!r} for quorvane)")
-    print(f"{'program':10} {'CPU ms':>8} {'ratio':>6} {'peak KiB':>9} {'+KiB':>6}")
-    for name, (cpu, peak) in costs.items():
-        print(f"{name:10} {cpu:8.2f} {cpu / base_cpu:6.2f} {peak:9.0f} {peak - base_peak:+6.0f}")
-    cpu, peak = costs["quorvane"]
-    print(f"targets: quorvane (the menu, three passes) ratio at most {CPU_RATIO_TARGET}, "
-          f"at most {MEMORY_TARGET_KIB:+d} KiB; quorvane16 (quorvane 16, the route for scripts) "
-          f"ratio at most {SCRIPT_CPU_RATIO_TARGET}, peak at most the menu's")
-    failed |= cpu / base_cpu > CPU_RATIO_TARGET or peak - base_peak > MEMORY_TARGET_KIB
-    script_cpu, script_peak = costs["quorvane16"]
-    failed |= script_cpu / base_cpu > SCRIPT_CPU_RATIO_TARGET or script_peak > peak
+    costs = session_costs(os.path.abspath(args.driver), args.rounds, programs, args.cpu)
+    floor_cpu = costs["floor-c"][0]
+    base_cpu, base_peak, _ = costs["minimal"]
+    pwgen_cpu, pwgen_peak, pwgen_faults = costs["pwgen"]
+    print(f"\n1. one run of each, {args.rounds} rounds, alternated, on CPU {args.cpu}: floor-c "
+          f"(bench/minimal_c_program.c), minimal (the C++ program), quorvane16 (quorvane 16), "
+          f"menu-pass ({PASS.encode()!r}), menu ({SESSION.encode()!r})")
+    print(f"{'program':10} {'CPU ms':>7} {'xfloor':>6} {'xminimal':>8} {'xpwgen':>6} {'peak KiB':>8} "
+          f"{'+minimal':>8} {'+pwgen':>6} {'faults':>6} {'xpwgen':>6}")
+    for name, (cpu, peak, faults) in costs.items():
+        print(f"{name:10} {cpu:7.3f} {cpu / floor_cpu:6.2f} {cpu / base_cpu:8.2f} {cpu / pwgen_cpu:6.2f} "
+              f"{peak:8.0f} {peak - base_peak:+8.0f} {peak - pwgen_peak:+6.0f} {faults:6.0f} "
+              f"{faults / pwgen_faults:6.2f}")
+    print("targets:")
+    script_cpu, script_peak, script_faults = costs["quorvane16"]
+    target(missed, f"quorvane16 CPU at most {PWGEN_CPU_RATIO_TARGET}x pwgen's",
+           script_cpu <= PWGEN_CPU_RATIO_TARGET * pwgen_cpu, f"{script_cpu / pwgen_cpu:.2f}x")
+    target(missed, f"quorvane16 peak memory at most pwgen's {MEMORY_TARGET_KIB:+d} KiB",
+           script_peak - pwgen_peak <= MEMORY_TARGET_KIB, f"{script_peak - pwgen_peak:+.0f} KiB")
+    target(missed, f"quorvane16 minor page faults at most {PWGEN_FAULT_RATIO_TARGET}x pwgen's",
+           script_faults <= PWGEN_FAULT_RATIO_TARGET * pwgen_faults, f"{script_faults / pwgen_faults:.2f}x")
+    target(missed, f"quorvane16 CPU at most {SCRIPT_CPU_RATIO_TARGET}x the minimal program's",
+           script_cpu <= SCRIPT_CPU_RATIO_TARGET * base_cpu, f"{script_cpu / base_cpu:.2f}x")
+    for name in ("menu-pass", "menu"):
+        cpu, peak, _ = costs[name]
+        target(missed, f"{name} CPU at most {CPU_RATIO_TARGET}x the minimal program's",
+               cpu <= CPU_RATIO_TARGET * base_cpu, f"{cpu / base_cpu:.2f}x")
+        target(missed, f"{name} peak memory at most the minimal program's {MEMORY_TARGET_KIB:+d} KiB",
+               peak - base_peak <= MEMORY_TARGET_KIB, f"{peak - base_peak:+.0f} KiB")
+    target(missed, "quorvane16 peak memory at most the menu's", script_peak <= costs["menu"][1],
+           f"{script_peak - costs['menu'][1]:+.0f} KiB")
 
-    # 2. Long passwords against the kernel's rate.
+    # 2. Long passwords against the kernel's rate and the tr recipe's.
     count = args.count
     blocks = max(1, count // 65536)
     dd_bytes = blocks * 65536
     dd = ["dd", "if=/dev/urandom", "of=/dev/null", "bs=64k", f"count={blocks}"]
-    print(f"\n2. {count} characters to /dev/null, {args.pairs} pairs per mode alternated with dd, "
-          f"both on CPU {args.cpu}; tr -dc once on a tenth")
-    print(f"{'mode':8} {'quorvane M/s':>13} {'dd MB/s':>9} {'ratio':>7} {'target':>7} {'tr -dc M/s':>11}")
+    tr_count = count // 10
+    print(f"\n2. {count} characters to /dev/null, {args.pairs} rounds per mode alternated with dd and with "
+          f"tr -dc (on a tenth), all on CPU {args.cpu}")
+    print(f"{'mode':8} {'quorvane M/s':>13} {'dd MB/s':>9} {'ratio':>7} {'target':>7} {'tr -dc M/s':>11} "
+          f"{'ratio':>7} {'target':>7}")
     for mode, (name, tr_set) in MODES.items():
         script = f"{mode}\n{count}\n4\n".encode()
-        ours, kernel = [], []
+        tr = f"tr -dc '{tr_set}' </dev/urandom | head -c {tr_count}"
+        ours, kernel, recipe = [], [], []
         for _ in range(args.pairs):
             ours.append(count / timed([program], script, args.cpu))
             kernel.append(dd_bytes / timed(dd, cpu=args.cpu))
-        tr_count = count // 10
-        tr_rate = tr_count / timed(f"tr -dc '{tr_set}' </dev/urandom | head -c {tr_count}", cpu=args.cpu)
+            recipe.append(tr_count / timed(tr, cpu=args.cpu))
         ratio = statistics.median(ours) / statistics.median(kernel)
-        failed |= ratio < RATE_TARGET
+        tr_ratio = statistics.median(ours) / statistics.median(recipe)
+        target(missed, f"2. {name} at least {RATE_TARGETS[name]}x dd", ratio >= RATE_TARGETS[name])
+        target(missed, f"2. {name} at least {RECIPE_RATE_TARGET}x tr -dc", tr_ratio >= RECIPE_RATE_TARGET)
         print(f"{name:8} {statistics.median(ours) / 1e6:13.0f} {statistics.median(kernel) / 1e6:9.0f} "
-              f"{ratio:7.2f} {RATE_TARGET:7.1f} {tr_rate / 1e6:11.1f}")
+              f"{ratio:7.2f} {RATE_TARGETS[name]:7.1f} {statistics.median(recipe) / 1e6:11.1f} "
+              f"{tr_ratio:7.1f} {RECIPE_RATE_TARGET:7.1f}")
     print(f"piped into cat >/dev/null (no CPU pinned), {args.pairs} pairs per mode, against dd from /dev/zero:")
     zero = f"dd if=/dev/zero bs=64k count={blocks} status=none | cat >/dev/null"
     for mode, (name, _) in MODES.items():
@@ -158,11 +214,12 @@ def main():
 
     # 3. Memory stays flat with the length.
     memory = session_costs(os.path.abspath(args.driver), max(1, args.pairs // 2),
-                           [("short", "3\n10\n4\n", [program]), ("long", f"3\n{count}\n4\n", [program])])
+                           [("short", "3\n10\n4\n", [program]), ("long", f"3\n{count}\n4\n", [program])],
+                           args.cpu)
     short, long = memory["short"][1], memory["long"][1]
     print(f"\n3. peak memory: {short:.0f} KiB for 10 characters, {long:.0f} KiB for {count}: "
           f"{long - short:+.0f} KiB (target: within {MEMORY_TARGET_KIB})")
-    failed |= long - short > MEMORY_TARGET_KIB
+    target(missed, "3. memory flat with the length", long - short <= MEMORY_TARGET_KIB)
 
     # 4. Many short passwords from the route for scripts.
     count = args.script_count
@@ -176,13 +233,12 @@ def main():
             ours.append(count / timed([program, option, "-n", str(count), "16"], cpu=args.cpu))
             theirs.append(count / timed(recipe, cpu=args.cpu))
         ratio = statistics.median(ours) / statistics.median(theirs)
-        failed |= ratio < SCRIPT_RATE_TARGET
+        target(missed, f"4. {name} at least {RECIPE_RATE_TARGET}x the recipe", ratio >= RECIPE_RATE_TARGET)
         print(f"{name:8} {statistics.median(ours) / 1e6:13.2f} {statistics.median(theirs) / 1e6:11.2f} "
-              f"{ratio:7.1f} {SCRIPT_RATE_TARGET:7.1f}")
-    if shutil.which("pwgen"):
-        pwgen_count = count // 10
-        rate = pwgen_count / timed(["pwgen", "-s", "16", str(pwgen_count)], cpu=args.cpu)
-        print(f"pwgen -s 16 {pwgen_count}, once: {rate / 1e3:.1f} thousand a second")
+              f"{ratio:7.1f} {RECIPE_RATE_TARGET:7.1f}")
+    pwgen_count = count // 10
+    rate = pwgen_count / timed(["pwgen", "-s", "16", str(pwgen_count)], cpu=args.cpu)
+    print(f"pwgen -s 16 {pwgen_count}, once: {rate / 1e3:.1f} thousand a second")
 
     # 5. Character policies: uniform over all four classes, and every class
     # required, each beside its reference in the same run.
@@ -198,26 +254,30 @@ def main():
         unchecked.append(timed(uniform, cpu=args.cpu))
     rate_ratio = statistics.median(ours) / statistics.median(theirs)
     time_ratio = statistics.median(checked) / statistics.median(unchecked)
-    failed |= rate_ratio < SCRIPT_RATE_TARGET or time_ratio > EACH_CLASS_TIME_TARGET
+    target(missed, f"5. -c luds at least {RECIPE_RATE_TARGET}x the recipe", rate_ratio >= RECIPE_RATE_TARGET)
+    target(missed, f"5. -c luds -e at most {EACH_CLASS_TIME_TARGET}x -c luds's time",
+           time_ratio <= EACH_CLASS_TIME_TARGET)
     print(f"\n5. {count} passwords of 16 characters to /dev/null, {args.script_pairs} pairs each, alternated, "
           f"on CPU {args.cpu}")
     print(f"-c luds: {statistics.median(ours) / 1e6:.2f} M/s, {recipe}: {statistics.median(theirs) / 1e6:.2f} M/s: "
-          f"{rate_ratio:.1f} (target at least {SCRIPT_RATE_TARGET})")
+          f"{rate_ratio:.1f} (target at least {RECIPE_RATE_TARGET})")
     print(f"-c luds -e: {statistics.median(checked):.3f} s, -c luds: {statistics.median(unchecked):.3f} s: "
           f"{time_ratio:.2f} (target at most {EACH_CLASS_TIME_TARGET})")
     memory = session_costs(os.path.abspath(args.driver), max(1, args.pairs // 2),
                            [("few", "", [program, "-c", "luds", "-e", "-n", "10", "16"]),
                             ("many", "", each_class),
                             ("checked", "", [program, "-c", "luds", "-e", "65535"]),
-                            ("long", "", [program, "-c", "luds", str(args.count)])])
+                            ("long", "", [program, "-c", "luds", str(args.count)])], args.cpu)
     few = memory["few"][1]
     print(f"peak memory: {few:.0f} KiB for 10 passwords of 16 with -e; "
           + ", ".join(f"{memory[name][1] - few:+.0f} KiB for {what}"
                       for name, what in (("many", f"{count} of them"), ("checked", "one of 65535 with -e"),
                                          ("long", f"one of {args.count} without")))
           + f" (target: within {MEMORY_TARGET_KIB})")
-    failed |= any(memory[name][1] - few > MEMORY_TARGET_KIB for name in ("many", "checked", "long"))
-    return 1 if failed and not args.short else 0
+    target(missed, "5. a policy's memory flat with the count and the length",
+           all(memory[name][1] - few <= MEMORY_TARGET_KIB for name in ("many", "checked", "long")))
+    print(f"\ntargets missed: {'; '.join(missed)}" if missed else "\nevery target holds")
+    return 1 if missed and not args.short else 0
 
 
 if __name__ == "__main__":

@@ -1,7 +1,8 @@
 #include "composer/strength.h"
 
+#include "composer/strength_arithmetic.h"
+
 #include <charconv>
-#include <cmath>
 #include <cstdint>
 #include <limits>
 
@@ -26,6 +27,16 @@ int popcount(ClassSet set)
     return bits;
 }
 
+// floor(100 * bits + 1e-6), the hundredths a strength is printed with;
+// below 0 for no strength at all (-infinity).
+std::int64_t hundredths(double bits)
+{
+    const double scaled = 100.0 * bits + 1e-6;
+    if (!(scaled >= 0)) return -1;
+    // Truncation is the floor of a number at or above 0.
+    return static_cast<std::int64_t>(scaled);
+}
+
 template <class Strength>
 std::size_t shortest(Strength strength, int wanted)
 {
@@ -38,15 +49,15 @@ std::size_t shortest(Strength strength, int wanted)
 
 double mixed_bits_per_character()
 {
-    return 53.0 / 105.0 * std::log2(1050.0 / 53.0) + 52.0 / 105.0 * std::log2(105.0);
+    return 53.0 / 105.0 * binary_logarithm(1050.0 / 53.0) + 52.0 / 105.0 * binary_logarithm(105.0);
 }
 
 double mode_strength(Mode mode, std::size_t length)
 {
     const auto n = static_cast<double>(length);
     switch (mode) {
-    case Mode::digits: return n * std::log2(10.0);
-    case Mode::letters: return n * std::log2(52.0);
+    case Mode::digits: return n * binary_logarithm(10.0);
+    case Mode::letters: return n * binary_logarithm(52.0);
     case Mode::mixed: break;
     }
     return n * mixed_bits_per_character();
@@ -63,17 +74,17 @@ double policy_strength(const Policy& policy, std::size_t length)
     // Every subset of the required classes, by inclusion-exclusion.
     double sum = 0;
     for (ClassSet subset = required;; subset = static_cast<ClassSet>((subset - 1) & required)) {
-        const double term = std::pow(1.0 - allowed_in(policy, subset) / size, n);
+        const double term = integer_power(1.0 - allowed_in(policy, subset) / size, length);
         sum += popcount(subset) % 2 == 0 ? term : -term;
         if (subset == 0) break;
     }
     if (sum <= 0) return -std::numeric_limits<double>::infinity();
-    return n * std::log2(size) + std::log2(sum);
+    return n * binary_logarithm(size) + binary_logarithm(sum);
 }
 
 bool reaches(double bits, int wanted)
 {
-    return std::floor(100.0 * bits + 1e-6) >= 100.0 * wanted;
+    return hundredths(bits) >= std::int64_t{100} * wanted;
 }
 
 std::size_t shortest_length(Mode mode, int wanted)
@@ -88,10 +99,10 @@ std::size_t shortest_length(const Policy& policy, int wanted)
 
 char* format_strength(double bits, char* out)
 {
-    const auto hundredths = static_cast<std::int64_t>(std::floor(100.0 * bits + 1e-6));
-    char* end = std::to_chars(out, out + 20, hundredths / 100).ptr;
+    const std::int64_t printed = hundredths(bits);
+    char* end = std::to_chars(out, out + 20, printed / 100).ptr;
     *end++ = '.';
-    const auto fraction = static_cast<int>(hundredths % 100);
+    const auto fraction = static_cast<int>(printed % 100);
     *end++ = static_cast<char>('0' + fraction / 10);
     *end++ = static_cast<char>('0' + fraction % 10);
     return end;

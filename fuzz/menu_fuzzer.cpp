@@ -110,7 +110,10 @@ private:
 // and a source kept from one input to the next could carry state along.
 class SessionRandom {
 public:
-    explicit SessionRandom(randomness::ByteStream& bytes) : m_random(*new (place()) randomness::PooledRandom(bytes)) {}
+    explicit SessionRandom(randomness::ByteStream& bytes)
+        : m_random(*new (place().object) randomness::PooledRandom(bytes, place().storage, k_capacity))
+    {
+    }
     ~SessionRandom() { m_random.~PooledRandom(); }
     SessionRandom(const SessionRandom&) = delete;
     SessionRandom& operator=(const SessionRandom&) = delete;
@@ -118,12 +121,22 @@ public:
     randomness::PooledRandom& get() { return m_random; }
 
 private:
-    static void* place()
+    static constexpr randomness::PooledRandom::Capacity k_capacity = randomness::PooledRandom::k_full_capacity;
+    struct Place {
+        void* object;
+        unsigned char* storage;
+    };
+    static const Place& place()
     {
-        constexpr std::size_t size = sizeof(randomness::PooledRandom), alignment = alignof(randomness::PooledRandom);
-        static secure::SecretMemory memory(secure::SecretMemory::room_for(size, alignment));
+        using randomness::PooledRandom;
+        constexpr std::size_t size = sizeof(PooledRandom), alignment = alignof(PooledRandom);
+        static const std::size_t storage_size = PooledRandom::storage_size(k_capacity);
+        static secure::SecretMemory memory(
+            secure::SecretMemory::room_for(size, alignment) +
+            secure::SecretMemory::room_for(storage_size, PooledRandom::k_storage_alignment));
         if (!memory.mapped()) fail("no secret memory");
-        static void* const taken = memory.take(size, alignment);
+        static const Place taken{memory.take(size, alignment),
+                                 memory.take(storage_size, PooledRandom::k_storage_alignment)};
         return taken;
     }
 
@@ -137,7 +150,8 @@ std::array<std::string, 3> drawn_in_each_mode()
 {
     std::array<std::string, 3> drawn;
     testing_support::DeterministicBytes bytes;
-    const auto random = std::make_unique<randomness::PooledRandom>(bytes);
+    testing_support::OwnedRandom owned_random(bytes);
+    randomness::PooledRandom* const random = &owned_random.random;
     for (int choice = 1; choice <= 3; ++choice) {
         std::stringbuf out;
         random->start_pass();

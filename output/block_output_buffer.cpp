@@ -2,14 +2,14 @@
 
 #include "secure/wipe.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace output {
 
 BlockOutputBuffer::BlockOutputBuffer(Sink& sink, char* storage, std::size_t capacity)
-    : m_sink(sink), m_storage(storage), m_capacity(capacity)
+    : m_sink(sink), m_storage(storage), m_capacity(capacity), m_next(storage)
 {
-    setp(m_storage, m_storage + m_capacity);
 }
 
 BlockOutputBuffer::~BlockOutputBuffer()
@@ -20,48 +20,48 @@ BlockOutputBuffer::~BlockOutputBuffer()
 
 std::pair<char*, char*> BlockOutputBuffer::free_space()
 {
-    if (pptr() == epptr()) write_out();
-    return {pptr(), epptr()};
+    if (m_next == m_storage + m_capacity) write_out();
+    return {m_next, m_storage + m_capacity};
 }
 
 void BlockOutputBuffer::commit(char* end)
 {
-    pbump(static_cast<int>(end - pptr()));
+    m_next = end;
     ++m_runs_committed;
+}
+
+void BlockOutputBuffer::write(std::string_view text)
+{
+    while (!text.empty()) {
+        const auto [begin, end] = free_space();
+        const std::size_t size = std::min(text.size(), static_cast<std::size_t>(end - begin));
+        std::memcpy(begin, text.data(), size);
+        m_next = begin + size;
+        text.remove_prefix(size);
+    }
+}
+
+void BlockOutputBuffer::flush()
+{
+    write_out();
+    // The end of a pass: nothing of its password stays in memory.
+    secure::wipe(m_next, static_cast<std::size_t>(m_storage + m_capacity - m_next));
 }
 
 void BlockOutputBuffer::drop_unwritten()
 {
-    setp(m_storage, m_storage + m_capacity);
+    m_next = m_storage;
     secure::wipe(m_storage, m_capacity);
-}
-
-BlockOutputBuffer::int_type BlockOutputBuffer::overflow(int_type c)
-{
-    write_out();
-    if (!traits_type::eq_int_type(c, traits_type::eof())) {
-        *pptr() = traits_type::to_char_type(c);
-        pbump(1);
-    }
-    return traits_type::not_eof(c);
-}
-
-int BlockOutputBuffer::sync()
-{
-    write_out();
-    // The end of a pass: nothing of its password stays in memory.
-    secure::wipe(pptr(), static_cast<std::size_t>(epptr() - pptr()));
-    return 0;
 }
 
 void BlockOutputBuffer::write_out()
 {
-    const std::size_t size = static_cast<std::size_t>(pptr() - pbase());
+    const auto size = static_cast<std::size_t>(m_next - m_storage);
     // Emptied first: after a failed write nothing is left to write again.
-    setp(m_storage, m_storage + m_capacity);
+    m_next = m_storage;
     const std::size_t kept = m_sink.deliver(m_storage, size);
     std::memmove(m_storage, m_storage + size - kept, kept);
-    pbump(static_cast<int>(kept));
+    m_next = m_storage + kept;
 }
 
 } // namespace output

@@ -1,7 +1,7 @@
 #pragma once
 
 #include <cstddef>
-#include <streambuf>
+#include <string_view>
 #include <utility>
 
 namespace output {
@@ -20,15 +20,18 @@ public:
 
 // The program's output buffer: large blocks, handed to the sink when full
 // or flushed. The composer fills it directly, a run of characters at a
-// time, so the password never leaves this storage on its way out. Each
-// flush wipes the storage, as it held password characters, and so does
-// the destructor. A failed write throws failure::WriteError; nothing stays in the
-// buffer to be written again.
-class BlockOutputBuffer final : public std::streambuf {
+// time, so the password never leaves this storage on its way out; texts
+// are copied in by write(). Each flush wipes the storage, as it held
+// password characters, and so does the destructor. A failed write throws
+// failure::WriteError; nothing stays in the buffer to be written again.
+// Not a std::streambuf: a stream buffer sets up the C++ locale when it is
+// made, which the route for scripts never needs (the menu's stream goes
+// through output::BlockOutputStream).
+class BlockOutputBuffer final {
 public:
     // Over storage of the caller's (the program's secret memory).
     BlockOutputBuffer(Sink& sink, char* storage, std::size_t capacity);
-    ~BlockOutputBuffer() override;
+    ~BlockOutputBuffer();
     BlockOutputBuffer(const BlockOutputBuffer&) = delete;
     BlockOutputBuffer& operator=(const BlockOutputBuffer&) = delete;
 
@@ -39,18 +42,23 @@ public:
     // Marks the characters up to `end`, inside the free space, as written.
     void commit(char* end);
 
+    // Copies `text` in, writing out each block it fills.
+    void write(std::string_view text);
+
+    // Writes out what the buffer holds and wipes the storage.
+    void flush();
+
     // Drops what is still in the buffer, unwritten, and wipes it: after a
     // failure, where it may be part of a password.
     void drop_unwritten();
 
-    // How many runs were committed directly, as opposed to characters put
-    // one at a time. Read only by the tests: the output is the same either
-    // way, so nothing else can show that the program composes in batches.
-    std::size_t runs_committed() const { return m_runs_committed; }
+    // The storage's size.
+    std::size_t capacity() const { return m_capacity; }
 
-protected:
-    int_type overflow(int_type c) override;
-    int sync() override;
+    // How many runs were committed directly, as opposed to texts copied in.
+    // Read only by the tests: the output is the same either way, so
+    // nothing else can show that the program composes in batches.
+    std::size_t runs_committed() const { return m_runs_committed; }
 
 private:
     void write_out();
@@ -58,6 +66,8 @@ private:
     Sink& m_sink;
     char* m_storage;
     std::size_t m_capacity;
+    // The end of what is held, and so the start of the free space.
+    char* m_next;
     std::size_t m_runs_committed = 0;
 };
 

@@ -10,6 +10,69 @@
 
 namespace randomness {
 
+namespace {
+
+std::size_t next_power_of_two(std::size_t n)
+{
+    std::size_t power = 1;
+    while (power < n) power *= 2;
+    return power;
+}
+
+// Each array of the storage on cache lines of its own.
+std::size_t whole_lines(std::size_t size)
+{
+    constexpr std::size_t line = PooledRandom::k_storage_alignment;
+    return (size + line - 1) / line * line;
+}
+
+// The next `size` bytes of the storage.
+unsigned char* carve(unsigned char*& storage, std::size_t size)
+{
+    unsigned char* const taken = storage;
+    storage += whole_lines(size);
+    return taken;
+}
+
+} // namespace
+
+PooledRandom::Capacity PooledRandom::capacity_for(std::size_t characters, bool chosen_bounds)
+{
+    if (characters == 0) return {k_full_capacity.pool_bytes, k_full_capacity.queue_words, chosen_bounds};
+    // A character takes at most two values (the mixed mode's coin and its
+    // digit or letter), a word gives at least nine, and a word is eight
+    // bytes of the pool: a pool of twice the characters' bytes, and queues
+    // of a word for every eight characters, hold a short password's draws
+    // with room for the words rejected.
+    const std::size_t pool = next_power_of_two(std::max<std::size_t>(characters, 32) * 2);
+    const std::size_t words = next_power_of_two(characters / 8 + k_words_side_by_side);
+    return {std::min(pool, k_full_capacity.pool_bytes),
+            static_cast<unsigned>(std::min<std::size_t>(words, k_full_capacity.queue_words)), chosen_bounds};
+}
+
+std::size_t PooledRandom::storage_size(Capacity capacity)
+{
+    static_assert(alignof(ChosenPairs) <= k_storage_alignment && alignof(Word) <= k_storage_alignment);
+    const std::size_t words = capacity.queue_words;
+    std::size_t total = whole_lines(capacity.pool_bytes) + whole_lines(words * sizeof(Word)) +
+                        whole_lines(words * k_per_word<10>) + whole_lines(words * k_per_word<53>);
+    if (capacity.chosen_bounds) total += whole_lines(words * k_chosen_per_word) + whole_lines(sizeof(ChosenPairs));
+    return total;
+}
+
+PooledRandom::PooledRandom(ByteStream& bytes, unsigned char* storage, Capacity capacity)
+    : m_bytes(bytes), m_capacity(capacity), m_pool(carve(storage, capacity.pool_bytes))
+{
+    const std::size_t words = capacity.queue_words;
+    m_coins.words = reinterpret_cast<Word*>(carve(storage, words * sizeof(Word)));
+    m_digits.values = carve(storage, words * k_per_word<10>);
+    m_letters.values = carve(storage, words * k_per_word<53>);
+    if (capacity.chosen_bounds) {
+        m_chosen.values = carve(storage, words * k_chosen_per_word);
+        m_chosen_pairs = new (carve(storage, sizeof(ChosenPairs))) ChosenPairs{};
+    }
+}
+
 PooledRandom::~PooledRandom()
 {
     end_pass();
@@ -17,16 +80,16 @@ PooledRandom::~PooledRandom()
 
 void PooledRandom::end_pass()
 {
-    secure::wipe(m_pool.data(), m_pool.size());
-    secure::wipe(m_coins.words.data(), sizeof m_coins.words);
-    secure::wipe(m_digits.values.data(), m_digits.values.size());
-    secure::wipe(m_letters.values.data(), m_letters.values.size());
-    secure::wipe(m_chosen.values.data(), m_chosen.values.size());
-    m_coins = {};
-    m_digits = {};
-    m_letters = {};
-    m_chosen.begin = m_chosen.end = 0;
-    m_chosen.next_words = k_words_side_by_side;
+    const std::size_t words = m_capacity.queue_words;
+    secure::wipe(m_pool, m_capacity.pool_bytes);
+    secure::wipe(m_coins.words, words * sizeof(Word));
+    secure::wipe(m_digits.values, words * k_per_word<10>);
+    secure::wipe(m_letters.values, words * k_per_word<53>);
+    if (m_chosen.values != nullptr) secure::wipe(m_chosen.values, words * k_chosen_per_word);
+    m_coins.empty();
+    m_digits.empty();
+    m_letters.empty();
+    m_chosen.empty();
     m_next = m_end = 0;
     m_next_fetch = k_first_fetch;
     m_bytes.end_pass();
@@ -49,16 +112,17 @@ void PooledRandom::choose_bound(std::uint32_t below, std::string_view symbols)
     if (below < 2 || below > k_largest_chosen || (!symbols.empty() && symbols.size() != below)) {
         throw failure::ProgramMistake("a draw's bound is outside 2 to 94, or its symbols do not match it");
     }
+    if (!m_capacity.chosen_bounds) throw failure::ProgramMistake("a bound chosen with no room for one");
     std::array<std::uint8_t, k_largest_chosen> wanted{};
     for (std::uint32_t v = 0; v < below; ++v) {
         wanted[v] = static_cast<std::uint8_t>(symbols.empty() ? v : static_cast<unsigned char>(symbols[v]));
     }
     if (m_chosen_paired && below == m_chosen_draw.below() && wanted == m_chosen_symbols) return;
-    secure::wipe(m_chosen.values.data(), m_chosen.values.size());
+    secure::wipe(m_chosen.values, std::size_t{m_capacity.queue_words} * k_chosen_per_word);
     m_chosen.begin = m_chosen.end = 0;
     m_chosen_draw = AnyBoundDraw<Word>(below);
     m_chosen_symbols = wanted;
-    for (std::uint32_t v = 0; v < below * below; ++v) m_chosen_pairs[v] = {wanted[v / below], wanted[v % below]};
+    for (std::uint32_t v = 0; v < below * below; ++v) (*m_chosen_pairs)[v] = {wanted[v / below], wanted[v % below]};
     m_chosen_paired = true;
 }
 
@@ -67,10 +131,10 @@ void PooledRandom::choose_bound(std::uint32_t below, std::string_view symbols)
 void PooledRandom::fill_chosen()
 {
     if (!m_chosen_paired) throw failure::ProgramMistake("a draw below a bound never chosen");
-    ChosenQueue& q = m_chosen;
+    ValueQueue& q = m_chosen;
     q.begin = q.end = 0;
     const unsigned words = q.next_words;
-    q.next_words = std::min(q.next_words * 2, k_queue_words);
+    q.next_words = std::min(q.next_words * 2, m_capacity.queue_words);
     const AnyBoundDraw<Word> draw = m_chosen_draw;
     const unsigned per_word = draw.per_word();
     // The words being expanded are the pool's random bytes: on the stack
@@ -86,7 +150,7 @@ void PooledRandom::fill_chosen()
         // Two values for one multiplication by bound squared, as the fixed
         // bounds take theirs, and the last one alone when a word carries
         // an odd number.
-        std::uint8_t* out = q.values.data() + q.end;
+        std::uint8_t* out = q.values + q.end;
         const Word square = static_cast<Word>(draw.below()) * draw.below();
         std::size_t i = 0;
         for (; i + 2 <= per_word; i += 2) {
@@ -95,7 +159,7 @@ void PooledRandom::fill_chosen()
                 const Wide m = static_cast<Wide>(states[w]) * square;
                 states[w] = static_cast<Word>(m);
                 std::memcpy(out + i * k_words_side_by_side + 2 * w,
-                            m_chosen_pairs[static_cast<std::size_t>(m >> AnyBoundDraw<Word>::word_bits)].data(), 2);
+                            (*m_chosen_pairs)[static_cast<std::size_t>(m >> AnyBoundDraw<Word>::word_bits)].data(), 2);
             }
         }
         if (i < per_word) {
@@ -110,10 +174,10 @@ void PooledRandom::fill_chosen()
 void PooledRandom::refill()
 {
     const std::size_t size = m_next_fetch;
-    m_bytes.read(m_pool.data(), size);
+    m_bytes.read(m_pool, size);
     m_next = 0;
     m_end = size;
-    m_next_fetch = std::min(size * 2, k_pool_size);
+    m_next_fetch = std::min(size * 2, m_capacity.pool_bytes);
 }
 
 } // namespace randomness

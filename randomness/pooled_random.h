@@ -27,7 +27,11 @@ namespace randomness {
 //
 // Refills of the byte pool, and fills of each queue, grow with demand
 // within a pass, from a small first one up to their capacity, so a short
-// password does not pay for a large one.
+// password does not pay for a large one. The capacities are chosen when
+// the source is made, for the most it will be asked at once: they hold
+// only what the composer's batches need, and all of it is locked memory,
+// so a run that writes one short password locks a page or two, not
+// a hundred kilobytes.
 //
 // The lifecycle, with the same names down to the byte stream:
 //   start_pass()  a pass begins: nothing of an earlier pass is held, and
@@ -42,10 +46,30 @@ public:
     // One ChaCha20 block at the start of a pass: enough for a password of a
     // few dozen characters.
     static constexpr std::size_t k_first_fetch = 64;
-    // Small enough to stay in the first-level data cache.
-    static constexpr std::size_t k_pool_size = std::size_t{16} * 1024;
 
-    explicit PooledRandom(ByteStream& bytes) : m_bytes(bytes) {}
+    // What the source holds at most: the pool's bytes (a power of two from
+    // 64), the words a queue holds (a power of two from
+    // k_words_side_by_side), and whether there is room for a bound chosen
+    // at run time.
+    struct Capacity {
+        std::size_t pool_bytes;
+        unsigned queue_words;
+        bool chosen_bounds;
+    };
+    // For long output: a pool small enough to stay in the first-level data
+    // cache, queues long enough that the composer's batches run long.
+    static constexpr Capacity k_full_capacity{std::size_t{16} * 1024, 512, true};
+    // Enough to write `characters` (0 for as many as may come) without a
+    // refill more than the full capacity would make, the pool and the
+    // queues at most the full capacity's.
+    static Capacity capacity_for(std::size_t characters, bool chosen_bounds);
+    // The storage a source of this capacity keeps its bytes and values in:
+    // storage_size(capacity) bytes aligned to k_storage_alignment, zeroed,
+    // in the program's secret memory, as the source itself is.
+    static std::size_t storage_size(Capacity capacity);
+    static constexpr std::size_t k_storage_alignment = 64;
+
+    PooledRandom(ByteStream& bytes, unsigned char* storage, Capacity capacity);
     ~PooledRandom();
     PooledRandom(const PooledRandom&) = delete;
     PooledRandom& operator=(const PooledRandom&) = delete;
@@ -84,9 +108,9 @@ public:
     const std::uint8_t* queued()
     {
         static_assert(Below != 2);
-        return queue<Below>().values.data() + queue<Below>().begin;
+        return queue<Below>().values + queue<Below>().begin;
     }
-    const std::uint64_t* coin_words() const { return m_coins.words.data(); }
+    const std::uint64_t* coin_words() const { return m_coins.words; }
     unsigned coin_position() const { return m_coins.begin; }
     template <std::uint32_t Below>
     void consume(unsigned n)
@@ -110,7 +134,7 @@ public:
         return m_chosen.values[m_chosen.begin++];
     }
     unsigned available_chosen() const { return m_chosen.end - m_chosen.begin; }
-    const std::uint8_t* queued_chosen() const { return m_chosen.values.data() + m_chosen.begin; }
+    const std::uint8_t* queued_chosen() const { return m_chosen.values + m_chosen.begin; }
     void consume_chosen(unsigned n) { m_chosen.begin += n; }
     void fill_chosen();
 
@@ -120,14 +144,12 @@ public:
     template <std::uint32_t Below>
     static constexpr unsigned k_per_word = Below == 2 ? 64 : BatchedDraw<Word, Below>::per_word;
 
-    // Words a queue holds at most: enough that the composer's batches run
-    // long, few enough that the queues stay small beside the pool.
-    static constexpr unsigned k_queue_words = 512;
-    // clang-format 14 reads this product as a pointer declaration.
-    // clang-format off
+    // Values of a bound a queue holds at most.
     template <std::uint32_t Below>
-    static constexpr unsigned k_capacity = k_queue_words * k_per_word<Below>;
-    // clang-format on
+    unsigned queue_capacity() const
+    {
+        return m_capacity.queue_words * k_per_word<Below>;
+    }
 
 private:
     // Words expanded side by side, as independent chains of
@@ -149,29 +171,26 @@ private:
     // Digits or letters, one value a byte. The composer's kernels read
     // nothing past the values queued (composer/letter_kernel.h), so the
     // queue holds no more than its capacity.
-    template <std::uint32_t Below>
-    struct ValueQueue {
-        std::array<std::uint8_t, k_capacity<Below>> values{};
+    // Where a queue stands; its storage is in the secret memory.
+    struct QueueCursor {
         unsigned begin = 0;
         unsigned end = 0;
         unsigned next_words = k_words_side_by_side;
+        void empty() { *this = {}; }
+    };
+    struct ValueQueue : QueueCursor {
+        std::uint8_t* values = nullptr;
     };
     // Coins stay in their words: one bit a coin, no memory per coin.
-    struct CoinQueue {
-        std::array<std::uint64_t, k_queue_words> words{};
-        unsigned begin = 0;
-        unsigned end = 0;
-        unsigned next_words = k_words_side_by_side;
+    struct CoinQueue : QueueCursor {
+        std::uint64_t* words = nullptr;
     };
     template <std::uint32_t Below>
-    using Queue = std::conditional_t<Below == 2, CoinQueue, ValueQueue<Below>>;
+    using Queue = std::conditional_t<Below == 2, CoinQueue, ValueQueue>;
     // The chosen bound's values: at most 63 a word (below 2).
-    struct ChosenQueue {
-        std::array<std::uint8_t, std::size_t{k_queue_words} * 64> values{};
-        unsigned begin = 0;
-        unsigned end = 0;
-        unsigned next_words = k_words_side_by_side;
-    };
+    static constexpr std::size_t k_chosen_per_word = 64;
+    using ChosenPairs = std::array<std::array<std::uint8_t, 2>, std::size_t{AnyBoundDraw<Word>::k_largest_bound} *
+                                                                    AnyBoundDraw<Word>::k_largest_bound>;
 
     template <std::uint32_t Below>
     Queue<Below>& queue()
@@ -187,7 +206,7 @@ private:
     {
         if (m_end - m_next < sizeof(Word)) refill();
         Word word;
-        std::memcpy(&word, m_pool.data() + m_next, sizeof word);
+        std::memcpy(&word, m_pool + m_next, sizeof word);
         m_next += sizeof word;
         return word;
     }
@@ -195,14 +214,15 @@ private:
     void refill();
 
     ByteStream& m_bytes;
-    std::array<unsigned char, k_pool_size> m_pool{};
+    Capacity m_capacity;
+    unsigned char* m_pool;
     std::size_t m_next = 0;
     std::size_t m_end = 0;
     std::size_t m_next_fetch = k_first_fetch;
     Queue<2> m_coins;
     Queue<10> m_digits;
     Queue<53> m_letters;
-    ChosenQueue m_chosen;
+    ValueQueue m_chosen;
     AnyBoundDraw<Word> m_chosen_draw{AnyBoundDraw<Word>::k_largest_bound};
     static constexpr std::size_t k_largest_chosen = AnyBoundDraw<Word>::k_largest_bound;
     // The symbol of each value below the chosen bound (the value itself
@@ -210,7 +230,7 @@ private:
     // symbols of v / bound and v % bound, as k_value_pairs holds the fixed
     // bounds' values; made when a bound is first chosen.
     std::array<std::uint8_t, k_largest_chosen> m_chosen_symbols{};
-    std::array<std::array<std::uint8_t, 2>, k_largest_chosen * k_largest_chosen> m_chosen_pairs{};
+    ChosenPairs* m_chosen_pairs = nullptr;
     bool m_chosen_paired = false;
 };
 
@@ -221,7 +241,7 @@ void PooledRandom::fill_queue()
     Queue<Below>& q = queue<Below>();
     q.begin = q.end = 0;
     const unsigned words = q.next_words;
-    q.next_words = std::min(q.next_words * 2, k_queue_words);
+    q.next_words = std::min(q.next_words * 2, m_capacity.queue_words);
     // The words being expanded are the pool's random bytes: on the stack
     // only while this runs, and wiped however it ends, a failed refill too.
     Word states[k_words_side_by_side];
@@ -240,7 +260,7 @@ void PooledRandom::fill_queue()
             // and so on: all are independent, and the words'
             // multiplications run side by side, one for two values.
             static_assert(Batch::per_word % 2 == 0);
-            std::uint8_t* out = q.values.data() + q.end;
+            std::uint8_t* out = q.values + q.end;
             for (std::size_t i = 0; i < Batch::per_word; i += 2) {
                 for (std::size_t w = 0; w < k_words_side_by_side; ++w) {
                     const auto& pair = k_value_pairs<Below>[Batch::next_two(states[w])];

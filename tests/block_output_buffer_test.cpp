@@ -16,8 +16,8 @@ TEST(OutputBuffer, FlushWipesTheWholeStorage)
     testing_support::OwnedBuffer owned_buffer(sink, 64);
     output::BlockOutputBuffer& buffer = owned_buffer.buffer;
     const std::string password(100, 'x');
-    buffer.sputn(password.data(), static_cast<std::streamsize>(password.size()));
-    buffer.pubsync();
+    buffer.write(password);
+    buffer.flush();
     EXPECT_EQ(sink.written, password);
     EXPECT_EQ(sink.deliveries, (std::vector<std::size_t>{64, 36}));
     const auto [begin, end] = buffer.free_space();
@@ -49,8 +49,8 @@ TEST(OutputBuffer, BytesTheSinkHandsBackComeFirstInTheNextDelivery)
     testing_support::OwnedBuffer owned_buffer(sink, 8);
     output::BlockOutputBuffer& buffer = owned_buffer.buffer;
     const std::string text = "abcdefghijk";
-    buffer.sputn(text.data(), static_cast<std::streamsize>(text.size()));
-    buffer.pubsync();
+    buffer.write(text);
+    buffer.flush();
     EXPECT_EQ(sink.written, text);
 }
 

@@ -275,13 +275,14 @@ TEST_P(ArgumentTable, ReadsAndAnswersExactly)
     testing_support::StringSink sink;
     testing_support::OwnedBuffer owned_out(sink, output::k_standard_capacity);
     output::BlockOutputBuffer& out = owned_out.buffer;
-    std::ostringstream errors;
+    testing_support::StringSink errors;
     testing_support::ScriptedByteStream bytes({0x0123456789abcdefULL, 0xfedcba9876543210ULL, 0x8000000000000001ULL,
                                                0x5555555555555555ULL, 0x0f0f0f0f0f0f0f0fULL});
-    randomness::PooledRandom random(bytes);
+    testing_support::OwnedRandom owned_random(bytes);
+    randomness::PooledRandom& random = owned_random.random;
     composer::BatchedComposer composer(random, out);
     EXPECT_EQ(app::run_script_route(request, out, errors, composer), row.status);
-    EXPECT_EQ(errors.str(), row.errors);
+    EXPECT_EQ(errors.written, row.errors);
 
     if (const auto* asked = std::get_if<Passwords>(&row.request); asked != nullptr && asked->strength) {
         // One line however many passwords; its figures are tested against a

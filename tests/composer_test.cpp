@@ -83,7 +83,8 @@ TEST(Compose, StopsDrawingAtTheFirstRefusedCharacter)
 TEST(Compose, BatchesStopAtAFailedWrite)
 {
     testing_support::ScriptedByteStream bytes({0x0123456789abcdefULL});
-    randomness::PooledRandom random(bytes);
+    testing_support::OwnedRandom owned_random(bytes);
+    randomness::PooledRandom& random = owned_random.random;
     random.start_pass();
     testing_support::StringSink sink(100);
     testing_support::OwnedBuffer owned_buffer(sink, 64);
@@ -108,36 +109,43 @@ std::vector<std::uint64_t> words_with_many_letter_zeros()
 
 // The batched route must write exactly what drawing each value in turn
 // writes, from the same bytes: the same draws, in the same order, across
-// many buffer boundaries.
+// many buffer boundaries, whatever the pool's capacity (a run's request
+// sizes it, but a small one must still serve any length).
 TEST(Compose, BatchesWriteWhatDrawingEachWrites)
 {
+    using randomness::PooledRandom;
     const std::vector<std::uint64_t> words = words_with_many_letter_zeros();
-    for (Mode mode : {Mode::digits, Mode::letters, Mode::mixed}) {
-        for (std::size_t length : {1, 7, 1000, 300000}) {
-            testing_support::ScriptedByteStream batched_bytes(words), drawn_bytes(words);
-            randomness::PooledRandom batched_random(batched_bytes), drawn_random(drawn_bytes);
-            batched_random.start_pass();
-            drawn_random.start_pass();
+    for (const PooledRandom::Capacity capacity :
+         {PooledRandom::k_full_capacity, PooledRandom::capacity_for(1, false), PooledRandom::capacity_for(1000, false)})
+        for (Mode mode : {Mode::digits, Mode::letters, Mode::mixed}) {
+            for (std::size_t length : {1, 7, 1000, 300000}) {
+                testing_support::ScriptedByteStream batched_bytes(words), drawn_bytes(words);
+                testing_support::OwnedRandom owned_batched_random(batched_bytes, capacity),
+                    owned_drawn_random(drawn_bytes, capacity);
+                randomness::PooledRandom& batched_random = owned_batched_random.random;
+                randomness::PooledRandom& drawn_random = owned_drawn_random.random;
+                batched_random.start_pass();
+                drawn_random.start_pass();
 
-            testing_support::StringSink sink;
-            testing_support::OwnedBuffer owned_buffer(sink, 61);
-            output::BlockOutputBuffer& buffer = owned_buffer.buffer;
-            composer::compose_in_batches(mode, length, batched_random, buffer);
-            buffer.pubsync();
-            std::stringbuf drawn;
-            testing_support::PooledDraws drawn_draws(drawn_random);
-            testing_support::compose_drawing_each(mode, length, drawn_draws, drawn);
+                testing_support::StringSink sink;
+                testing_support::OwnedBuffer owned_buffer(sink, 61);
+                output::BlockOutputBuffer& buffer = owned_buffer.buffer;
+                composer::compose_in_batches(mode, length, batched_random, buffer);
+                buffer.flush();
+                std::stringbuf drawn;
+                testing_support::PooledDraws drawn_draws(drawn_random);
+                testing_support::compose_drawing_each(mode, length, drawn_draws, drawn);
 
-            const std::string& batched = sink.written;
-            const std::string each = drawn.str();
-            ASSERT_EQ(batched.size(), length);
-            const auto difference = std::mismatch(batched.begin(), batched.end(), each.begin(), each.end());
-            EXPECT_EQ(difference.first, batched.end())
-                << "mode " << static_cast<int>(mode) << ", length " << length << ": first difference at "
-                << difference.first - batched.begin();
-            EXPECT_EQ(batched_bytes.calls, drawn_bytes.calls) << "the routes took different bytes";
+                const std::string& batched = sink.written;
+                const std::string each = drawn.str();
+                ASSERT_EQ(batched.size(), length);
+                const auto difference = std::mismatch(batched.begin(), batched.end(), each.begin(), each.end());
+                EXPECT_EQ(difference.first, batched.end())
+                    << "mode " << static_cast<int>(mode) << ", length " << length << ": first difference at "
+                    << difference.first - batched.begin();
+                EXPECT_EQ(batched_bytes.calls, drawn_bytes.calls) << "the routes took different bytes";
+            }
         }
-    }
 }
 
 // A policy of three characters, one digit and two letters, as -c ld with
@@ -197,16 +205,22 @@ TEST(ComposePolicy, BatchesWriteWhatDrawingEachWrites)
         composer::Policy(all, composer::k_symbols, "", false),                                      // 94
     };
     const std::vector<std::uint64_t> words = words_with_many_letter_zeros();
-    const auto run = [&](const composer::Policy& policy, std::size_t length, std::size_t lines, std::size_t capacity) {
-        SCOPED_TRACE(std::string(policy.alphabet()) + ", length " + std::to_string(length));
+    // The smallest pool a policy's run gets, and the full one.
+    const randomness::PooledRandom::Capacity small = randomness::PooledRandom::capacity_for(1, true);
+    const auto run = [&](const composer::Policy& policy, std::size_t length, std::size_t lines, std::size_t capacity,
+                         randomness::PooledRandom::Capacity pool = randomness::PooledRandom::k_full_capacity) {
+        SCOPED_TRACE(std::string(policy.alphabet()) + ", length " + std::to_string(length) + ", pool " +
+                     std::to_string(pool.pool_bytes));
         testing_support::ScriptedByteStream batched_bytes(words), drawn_bytes(words);
-        randomness::PooledRandom batched_random(batched_bytes), drawn_random(drawn_bytes);
+        testing_support::OwnedRandom owned_batched_random(batched_bytes, pool), owned_drawn_random(drawn_bytes, pool);
+        randomness::PooledRandom& batched_random = owned_batched_random.random;
+        randomness::PooledRandom& drawn_random = owned_drawn_random.random;
         batched_random.start_pass();
         drawn_random.start_pass();
         testing_support::StringSink sink;
         testing_support::OwnedBuffer owned_buffer(sink, capacity);
         composer::compose_in_batches(policy, length, lines, batched_random, owned_buffer.buffer);
-        owned_buffer.buffer.pubsync();
+        owned_buffer.buffer.flush();
         std::stringbuf drawn;
         testing_support::PooledDraws drawn_draws(drawn_random);
         testing_support::compose_drawing_each(policy, length, lines, drawn_draws, drawn);
@@ -218,7 +232,10 @@ TEST(ComposePolicy, BatchesWriteWhatDrawingEachWrites)
         EXPECT_EQ(batched_bytes.calls, drawn_bytes.calls) << "the routes took different bytes";
     };
     for (const composer::Policy& policy : policies) {
-        for (const std::size_t length : {1, 7, 1000, 300000}) run(policy, length, 1, 61);
+        for (const std::size_t length : {1, 7, 1000, 300000}) {
+            run(policy, length, 1, 61);
+            run(policy, length, 1, 61, small);
+        }
     }
     // With every class required, each password whole in the free space.
     for (const composer::Policy& each :

@@ -96,10 +96,8 @@ TEST_F(ConsoleSinkTest, ThroughTheBufferACutCharacterGoesOutWithTheNextBlock)
     g_console.room = room.data();
     g_console.room_units = room.size();
     {
-        testing_support::OwnedBuffer owned_buffer(sink, 8);
-        output::BlockOutputBuffer& buffer = owned_buffer.buffer;
-        std::ostream out(&buffer);
-        out << text << std::flush;
+        testing_support::OwnedStream owned(sink, 8);
+        owned.stream << text << std::flush;
     }
     EXPECT_EQ(g_console.shown, wide);
     EXPECT_EQ(g_console.writes_over_stale_room, 0);

@@ -60,14 +60,15 @@ TEST_F(FileSinkTest, TheRouteForScriptsWritesOneCallABlock)
 {
     testing_support::OwnedBuffer owned(sink, output::k_standard_capacity);
     testing_support::ScriptedByteStream bytes({0x0123456789abcdefULL, 0xfedcba9876543210ULL, 0x5555555555555555ULL});
-    randomness::PooledRandom random(bytes);
+    testing_support::OwnedRandom owned_random(bytes);
+    randomness::PooledRandom& random = owned_random.random;
     composer::BatchedComposer composer(random, owned.buffer);
-    std::ostringstream errors;
+    testing_support::StringSink errors;
     // 10000 lines of 17 bytes: three blocks of 64 KiB at most.
     ASSERT_EQ(
         app::run_script_route(arguments::Passwords{composer::Mode::mixed, 16, 10000}, owned.buffer, errors, composer),
         failure::ExitStatus::success);
-    EXPECT_EQ(errors.str(), "");
+    EXPECT_EQ(errors.written, "");
     EXPECT_EQ(g_file.calls.size(), 3u) << "not one call a block";
     EXPECT_EQ(g_file.written.size(), 10000u * 18);
     for (std::size_t line = 0; line < 10000; ++line) {

@@ -94,7 +94,6 @@ struct Session {
           in(faults.input_breaks ? static_cast<std::streambuf*>(&broken_in) : static_cast<std::streambuf*>(&text_in)),
           sink(faults.room),
           owned(sink, faults.capacity),
-          out(&buffer),
           marks_buffer(sink.written),
           marks(&marks_buffer),
           console(marks),
@@ -109,9 +108,9 @@ struct Session {
     BrokenInput broken_in;
     std::istream in;
     testing_support::StringSink sink;
-    testing_support::OwnedBuffer owned;
-    output::BlockOutputBuffer& buffer = owned.buffer;
-    std::ostream out;
+    testing_support::OwnedStream owned;
+    output::BlockOutputBuffer& buffer = owned.stream.buffer();
+    std::ostream& out = owned.stream;
     testing_support::AppendingBuffer marks_buffer;
     std::ostream marks;
     RecordingConsole console;

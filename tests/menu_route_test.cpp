@@ -35,8 +35,8 @@ struct WiredMenuRoute {
     std::ostringstream errors;
     RecordingConsole console;
     ScriptedByteStream bytes{k_words};
-    secure::SecretMemory secrets{app::secret_memory_size()};
-    randomness::PooledRandom& random = secrets.make<randomness::PooledRandom>(bytes);
+    secure::SecretMemory secrets{app::menu_budget().memory_size()};
+    randomness::PooledRandom& random = app::make_pooled_random(secrets, bytes, app::menu_budget());
 };
 
 std::vector<std::string> passwords_in(const std::string& transcript)
@@ -56,7 +56,8 @@ std::vector<std::string> passwords_in(const std::string& transcript)
 std::vector<std::string> drawn_each(const std::vector<std::pair<composer::Mode, int>>& passes)
 {
     ScriptedByteStream bytes(k_words);
-    randomness::PooledRandom random(bytes);
+    testing_support::OwnedRandom owned_random(bytes);
+    randomness::PooledRandom& random = owned_random.random;
     testing_support::PooledDraws draws(random);
     std::vector<std::string> found;
     for (const auto& [mode, length] : passes) {
@@ -124,7 +125,8 @@ TEST(MenuRoute, AFailedPasswordStaysUnwrittenAfterTheRoute)
     RecordingConsole console(out);
     std::ostringstream errors;
     FailingAtThirdRead bytes;
-    randomness::PooledRandom random(bytes);
+    testing_support::OwnedRandom owned_random(bytes);
+    randomness::PooledRandom& random = owned_random.random;
     std::istringstream in("1\n3000\n4\n");
     EXPECT_EQ(app::run_menu_route(in, out, errors, console, random, k_texts), failure::ExitStatus::random_source);
     out.flush();

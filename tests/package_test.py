@@ -47,6 +47,23 @@ class DebianPackage(unittest.TestCase):
         self.assertEqual(len(depends), 1, fields)
         self.assertRegex(depends[0], r"^Depends: libc6( \(>= [0-9.]+\))?$")
 
+    def test_program_keeps_its_hardening_and_loads_only_the_c_library(self):
+        with tempfile.TemporaryDirectory() as root:
+            subprocess.run(["dpkg-deb", "--extract", PACKAGE, root], check=True)
+            program = os.path.join(root, "usr/bin/quorvane")
+            header = subprocess.run(["readelf", "-lW", program], capture_output=True, text=True, check=True).stdout
+            self.assertIn("Position-Independent Executable", header)
+            self.assertIn("GNU_RELRO", header)
+            dynamic = subprocess.run(["readelf", "-dW", program], capture_output=True, text=True, check=True).stdout
+            self.assertRegex(dynamic, r"\(FLAGS\)\s+BIND_NOW")
+            needed = set(re.findall(r"\(NEEDED\)\s+Shared library: \[([^]]+)\]", dynamic))
+            self.assertEqual(needed - {"ld-linux-x86-64.so.2"}, {"libc.so.6"})
+            symbols = subprocess.run(["nm", "-D", "--undefined-only", program], capture_output=True, text=True,
+                                     check=True).stdout
+            self.assertIn("__stack_chk_fail", symbols, "no stack protector")
+            self.assertRegex(symbols, r"__\w+_chk@", "no fortified call")
+            self.assertNotRegex(symbols, r"\b_ZNSt|\b_ZSt", "a symbol of a shared C++ runtime")
+
     def test_unpacked_program_runs_a_piped_session(self):
         with tempfile.TemporaryDirectory() as root:
             subprocess.run(["dpkg-deb", "--extract", PACKAGE, root], check=True)

@@ -42,7 +42,8 @@ TEST(PooledRandom, DigitsComeFromAcceptedWordsSideBySide)
     std::vector<std::uint64_t> script = {0};
     script.insert(script.end(), words.begin(), words.end());
     ScriptedByteStream bytes(script);
-    PooledRandom random(bytes);
+    testing_support::OwnedRandom owned_random(bytes);
+    randomness::PooledRandom& random = owned_random.random;
     random.start_pass();
     std::string drawn, expected;
     for (int i = 0; i < 18 * 4; ++i) drawn += static_cast<char>('0' + random.draw<10>());
@@ -58,7 +59,8 @@ TEST(PooledRandom, CoinsAreTheBitsOfEachWordFromTheTop)
 {
     const std::uint64_t word = 0xf0a5000000000001ULL;
     ScriptedByteStream bytes({word});
-    PooledRandom random(bytes);
+    testing_support::OwnedRandom owned_random(bytes);
+    randomness::PooledRandom& random = owned_random.random;
     random.start_pass();
     std::string coins;
     for (int i = 0; i < 64; ++i) coins += static_cast<char>('0' + random.draw<2>());
@@ -68,7 +70,8 @@ TEST(PooledRandom, CoinsAreTheBitsOfEachWordFromTheTop)
 TEST(PooledRandom, StartPassDropsWhatIsLeftAndFetchesFreshBytes)
 {
     ScriptedByteStream bytes({0x0123456789abcdefULL, 0x1111111111111111ULL});
-    PooledRandom random(bytes);
+    testing_support::OwnedRandom owned_random(bytes);
+    randomness::PooledRandom& random = owned_random.random;
     random.start_pass();
     const std::uint32_t first_pass = random.draw<10>();
     random.start_pass();
@@ -81,7 +84,8 @@ TEST(PooledRandom, StartPassDropsWhatIsLeftAndFetchesFreshBytes)
 TEST(PooledRandom, EndPassFetchesNothingAndEndsTheStream)
 {
     ScriptedByteStream bytes({42});
-    PooledRandom random(bytes);
+    testing_support::OwnedRandom owned_random(bytes);
+    randomness::PooledRandom& random = owned_random.random;
     random.end_pass();
     EXPECT_EQ(bytes.calls, std::vector<std::string>{"end"});
 }
@@ -97,7 +101,8 @@ void compose_digits(PooledRandom& random, std::size_t length)
 TEST(PooledRandom, RefillsGrowWithDemandUpToThePool)
 {
     ScriptedByteStream bytes({0x0123456789abcdefULL});
-    PooledRandom random(bytes);
+    testing_support::OwnedRandom owned_random(bytes);
+    randomness::PooledRandom& random = owned_random.random;
     random.start_pass();
     compose_digits(random, 12);
     EXPECT_EQ(bytes.calls, (std::vector<std::string>{"end", "start", "read 64"}))
@@ -113,9 +118,9 @@ TEST(PooledRandom, RefillsGrowWithDemandUpToThePool)
     }
     ASSERT_GT(reads.size(), 3u);
     for (std::size_t i = 1; i < reads.size(); ++i) {
-        EXPECT_EQ(reads[i], std::min(reads[i - 1] * 2, PooledRandom::k_pool_size)) << i;
+        EXPECT_EQ(reads[i], std::min(reads[i - 1] * 2, PooledRandom::k_full_capacity.pool_bytes)) << i;
     }
-    EXPECT_EQ(reads.back(), PooledRandom::k_pool_size);
+    EXPECT_EQ(reads.back(), PooledRandom::k_full_capacity.pool_bytes);
 }
 
 // Counts the bytes under the draws while taking them from the system.
@@ -156,7 +161,8 @@ TEST(PooledRandom, LongPasswordsSpendLittleMoreThanTheEntropyTheyNeed)
     constexpr int length = 1'000'000;
     for (Mode mode : {Mode::digits, Mode::letters, Mode::mixed}) {
         CountingSystemStream bytes;
-        PooledRandom random(bytes);
+        testing_support::OwnedRandom owned_random(bytes);
+        randomness::PooledRandom& random = owned_random.random;
         random.start_pass();
         testing_support::StringSink sink;
         testing_support::OwnedBuffer owned_buffer(sink, output::k_standard_capacity);
@@ -218,14 +224,15 @@ const std::map<Mode, std::string>& a_million_of_each_mode()
         std::map<Mode, std::string> made;
         secure::SecretMemory secrets(4096);
         randomness::ByteStream* const bytes = &randomness::make_system_byte_stream(secrets);
-        PooledRandom random(*bytes);
+        testing_support::OwnedRandom owned_random(*bytes);
+        randomness::PooledRandom& random = owned_random.random;
         for (Mode mode : k_modes) {
             random.start_pass();
             testing_support::StringSink sink;
             testing_support::OwnedBuffer owned_buffer(sink, output::k_standard_capacity);
             output::BlockOutputBuffer& buffer = owned_buffer.buffer;
             composer::compose_in_batches(mode, 1'000'000, random, buffer);
-            buffer.pubsync();
+            buffer.flush();
             made[mode] = sink.written;
         }
         random.end_pass();
@@ -359,7 +366,8 @@ TEST(PooledRandom, PassesInTheSameSecondAllDiffer)
 {
     secure::SecretMemory secrets(4096);
     randomness::ByteStream* const bytes = &randomness::make_system_byte_stream(secrets);
-    PooledRandom random(*bytes);
+    testing_support::OwnedRandom owned_random(*bytes);
+    randomness::PooledRandom& random = owned_random.random;
     std::set<std::string> passwords;
     for (int pass = 0; pass < 200; ++pass) {
         random.start_pass();
@@ -385,7 +393,8 @@ bool all_zero(const std::uint8_t* bytes, std::size_t size)
 TEST(PooledRandom, EndPassWipesEveryQueue)
 {
     ScriptedByteStream bytes({0x0123456789abcdefULL, 0xfedcba9876543210ULL});
-    PooledRandom random(bytes);
+    testing_support::OwnedRandom owned_random(bytes);
+    randomness::PooledRandom& random = owned_random.random;
     random.start_pass();
     testing_support::StringSink sink;
     testing_support::OwnedBuffer owned_buffer(sink, 4096);
@@ -402,10 +411,10 @@ TEST(PooledRandom, EndPassWipesEveryQueue)
     EXPECT_EQ(random.available<2>(), 0u);
     EXPECT_EQ(random.available<10>(), 0u);
     EXPECT_EQ(random.available<53>(), 0u);
-    EXPECT_TRUE(all_zero(random.queued<10>(), PooledRandom::k_capacity<10>)) << "digits left in memory";
-    EXPECT_TRUE(all_zero(random.queued<53>(), PooledRandom::k_capacity<53>)) << "letter draws left in memory";
+    EXPECT_TRUE(all_zero(random.queued<10>(), random.queue_capacity<10>())) << "digits left in memory";
+    EXPECT_TRUE(all_zero(random.queued<53>(), random.queue_capacity<53>())) << "letter draws left in memory";
     EXPECT_TRUE(all_zero(reinterpret_cast<const std::uint8_t*>(random.coin_words()),
-                         PooledRandom::k_queue_words * sizeof(std::uint64_t)))
+                         PooledRandom::k_full_capacity.queue_words * sizeof(std::uint64_t)))
         << "coins left in memory";
     for (const auto& [at, size] : bytes.destinations) {
         EXPECT_TRUE(all_zero(at, size)) << "random bytes left in the pool";

@@ -1,8 +1,10 @@
 #include "app/script.h"
 #include "app/secret_budget.h"
 #include "composer/batched_composer.h"
+#include "composer/policy.h"
 #include "drawing_composer.h"
 #include "failure/failure.h"
+#include "platform/console/console.h"
 #include "randomness/pooled_random.h"
 #include "test_doubles.h"
 
@@ -37,10 +39,12 @@ struct Script {
     StringSink sink;
     testing_support::OwnedBuffer owned;
     output::BlockOutputBuffer& out = owned.buffer;
-    std::ostringstream errors;
+    testing_support::StringSink errors;
     ScriptedByteStream bytes;
-    secure::SecretMemory secrets{app::secret_memory_size()};
-    randomness::PooledRandom& random = secrets.make<randomness::PooledRandom>(bytes);
+    // The most any request gets.
+    app::SecretBudget budget{output::k_standard_capacity, randomness::PooledRandom::k_full_capacity};
+    secure::SecretMemory secrets{budget.memory_size()};
+    randomness::PooledRandom& random = app::make_pooled_random(secrets, bytes, budget);
     composer::BatchedComposer composer{random, out};
 };
 
@@ -49,7 +53,8 @@ struct Script {
 std::string drawn_each(Mode mode, int length, int count)
 {
     ScriptedByteStream bytes(k_words);
-    randomness::PooledRandom random(bytes);
+    testing_support::OwnedRandom owned_random(bytes);
+    randomness::PooledRandom& random = owned_random.random;
     testing_support::PooledDraws draws(random);
     draws.start_pass();
     std::stringbuf out;
@@ -79,7 +84,7 @@ TEST(Script, WritesTheReferencePasswordsInOnePass)
         Script script(row.capacity);
         EXPECT_EQ(script.run(Passwords{row.mode, row.length, row.count}), ExitStatus::success);
         EXPECT_EQ(script.sink.written, drawn_each(row.mode, row.length, row.count));
-        EXPECT_EQ(script.errors.str(), "");
+        EXPECT_EQ(script.errors.written, "");
         const std::size_t size = script.sink.written.size();
         EXPECT_EQ(script.sink.deliveries.size(), std::max<std::size_t>(1, (size + row.capacity - 1) / row.capacity));
         // One key, however many passwords; ended, so no key stays. None
@@ -118,7 +123,8 @@ TEST(Script, PolicyPasswordsAreTheReferencesAndCheckedOnesStayWhole)
         EXPECT_EQ(script.run(asked), ExitStatus::success);
 
         ScriptedByteStream bytes(words);
-        randomness::PooledRandom random(bytes);
+        testing_support::OwnedRandom owned_random(bytes);
+        randomness::PooledRandom& random = owned_random.random;
         testing_support::PooledDraws draws(random);
         draws.start_pass();
         // The lines a block holds composed by one call, three at a time.
@@ -190,13 +196,14 @@ TEST(Script, FailuresEndWithTheirStatusAndWriteNothingMore)
         StringSink sink;
         testing_support::OwnedBuffer owned_out(sink, output::k_standard_capacity);
         output::BlockOutputBuffer& out = owned_out.buffer;
-        std::ostringstream errors;
+        testing_support::StringSink errors;
         FailingOnSecondRead bytes;
-        randomness::PooledRandom random(bytes);
+        testing_support::OwnedRandom owned_random(bytes);
+        randomness::PooledRandom& random = owned_random.random;
         composer::BatchedComposer composer(random, out);
         EXPECT_EQ(app::run_script_route(Passwords{Mode::mixed, 16, 100}, out, errors, composer),
                   ExitStatus::random_source);
-        EXPECT_EQ(errors.str(), "quorvane: the source failed\n");
+        EXPECT_EQ(errors.written, "quorvane: the source failed\n");
         EXPECT_EQ(sink.written, "");
         EXPECT_EQ(bytes.calls, (std::vector<std::string>{"end", "start", "end"}));
     }
@@ -204,15 +211,71 @@ TEST(Script, FailuresEndWithTheirStatusAndWriteNothingMore)
         // The disk fills after the first block.
         Script script(1000, 1000);
         EXPECT_EQ(script.run(Passwords{Mode::digits, 9, 1000}), ExitStatus::input_output);
-        EXPECT_EQ(script.errors.str(), "quorvane: write error: No space left on device\n");
+        EXPECT_EQ(script.errors.written, "quorvane: write error: No space left on device\n");
         EXPECT_EQ(script.sink.written, drawn_each(Mode::digits, 9, 1000).substr(0, 1000));
         EXPECT_EQ(script.bytes.calls.back(), "end");
     }
     {
         Script script(64, 10);
         EXPECT_EQ(script.run(arguments::Help{}), ExitStatus::input_output);
-        EXPECT_EQ(script.errors.str(), "quorvane: write error: No space left on device\n");
+        EXPECT_EQ(script.errors.written, "quorvane: write error: No space left on device\n");
     }
 }
 
 } // namespace
+
+// Every byte of the secret memory is locked and faulted in at the start, so
+// each run asks for what its request needs: a page or so for a few
+// passwords or a text, the full buffer and pool only for long output, room
+// for a chosen bound only with a policy.
+TEST(SecretBudget, EachRunLocksWhatItsRequestNeeds)
+{
+    using randomness::PooledRandom;
+    const app::SecretBudget full = app::menu_budget();
+    EXPECT_EQ(full.output_capacity, output::k_standard_capacity);
+    EXPECT_EQ(full.random_capacity.pool_bytes, PooledRandom::k_full_capacity.pool_bytes);
+    EXPECT_FALSE(full.random_capacity.chosen_bounds);
+    EXPECT_EQ(full.signal_stack_room, platform::signal_stack_room());
+
+    using composer::CharacterClass;
+    const composer::Policy policy(composer::class_bit(CharacterClass::lower) |
+                                      composer::class_bit(CharacterClass::digit),
+                                  composer::k_symbols, "", false);
+    Passwords with_policy{Mode::mixed, 16, 1};
+    with_policy.policy = policy;
+    Passwords strength{Mode::mixed, 100000, 1};
+    strength.strength = true;
+    const struct {
+        const char* name;
+        arguments::Request request;
+        std::size_t most_bytes;
+        bool chosen_bounds;
+    } rows[] = {
+        {"one of 16", Passwords{Mode::mixed, 16, 1}, 2 * 4096, false},
+        {"one of 16 with a policy", with_policy, 7 * 4096, true},
+        {"-n 0 16", Passwords{Mode::mixed, 16, 0}, 2 * 4096, false},
+        {"a strength", strength, 2 * 4096, false},
+        {"--help", arguments::Help{}, 2 * 4096, false},
+        {"a usage error", arguments::UsageError{"bad"}, 2 * 4096, false},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        const app::SecretBudget budget = app::script_budget(row.request);
+        EXPECT_LE(budget.memory_size(), row.most_bytes);
+        EXPECT_EQ(budget.random_capacity.chosen_bounds, row.chosen_bounds);
+        EXPECT_EQ(budget.signal_stack_room, 0u) << "no signal handler, and no stack for one";
+    }
+    // Many passwords, or one long one: the full buffer and pool.
+    for (const Passwords& many : {Passwords{Mode::digits, 16, 1000000}, Passwords{Mode::letters, 1 << 30, 1}}) {
+        const app::SecretBudget budget = app::script_budget(many);
+        EXPECT_EQ(budget.output_capacity, output::k_standard_capacity);
+        EXPECT_EQ(budget.random_capacity.pool_bytes, PooledRandom::k_full_capacity.pool_bytes);
+        EXPECT_EQ(budget.random_capacity.queue_words, PooledRandom::k_full_capacity.queue_words);
+    }
+    // A password checked for its classes fits the buffer whole.
+    for (int length : {63, 64, 65535}) {
+        Passwords checked{Mode::mixed, length, 1};
+        checked.policy = policy;
+        EXPECT_GT(app::script_budget(checked).output_capacity, static_cast<std::size_t>(length));
+    }
+}

@@ -126,6 +126,19 @@ class Passwords(unittest.TestCase):
                     if length >= 16:
                         self.assertEqual(len(set(found)), count, "passwords repeat")
 
+    def test_whole_at_the_edges_of_the_output_it_sizes_its_buffer_for(self):
+        # A run's buffer is as large as all it writes, rounded up to 64
+        # bytes, up to 64 KiB; a password checked for its classes must fit
+        # it whole.
+        for policy in ([], ["-c", "luds", "-e"]):
+            for count, length in ((1, 4), (1, 62), (1, 63), (1, 64), (2, 31), (2, 32), (3, 21844), (3, 21845),
+                                  (1, 65534), (1, 65535)):
+                with self.subTest(policy=policy, count=count, length=length):
+                    result = run(policy + ["-n", str(count), str(length)])
+                    self.assertEqual((result.returncode, result.stderr), (0, b""))
+                    self.assertEqual(len(result.stdout), count * (length + 1))
+                    self.assertEqual([len(line) for line in result.stdout.split(b"\n")], [length] * count + [0])
+
     def test_count_0_and_length_0(self):
         cases = [(["-n", "0", "16"], b""), (["--count=0", "0"], b""), (["0"], b"\n"), (["-n", "3", "0"], b"\n\n\n"),
                  (["-dn", "00", "5"], b"")]

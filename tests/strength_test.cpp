@@ -3,6 +3,7 @@
 #include "composer/batched_composer.h"
 #include "composer/policy.h"
 #include "composer/strength.h"
+#include "composer/strength_arithmetic.h"
 #include "randomness/pooled_random.h"
 #include "test_doubles.h"
 
@@ -10,6 +11,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <limits>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -69,12 +71,13 @@ Asked ask(const std::vector<const char*>& args)
     testing_support::StringSink sink;
     testing_support::OwnedBuffer owned(sink, output::k_standard_capacity);
     ScriptedByteStream bytes({0x0123456789abcdefULL});
-    randomness::PooledRandom random(bytes);
+    testing_support::OwnedRandom owned_random(bytes);
+    randomness::PooledRandom& random = owned_random.random;
     composer::BatchedComposer composer(random, owned.buffer);
-    std::ostringstream errors;
+    testing_support::StringSink errors;
     app::run_script_route(asked.request, owned.buffer, errors, composer);
     asked.written = sink.written;
-    asked.errors = errors.str();
+    asked.errors = errors.written;
     asked.byte_calls = bytes.calls;
     return asked;
 }
@@ -283,6 +286,46 @@ TEST(Strength, TheQuotedFigures)
 }
 
 // The look-alikes, and how many characters each set keeps without them.
+// The program's own logarithm and power against the C math library's,
+// across the ranges a strength meets: every alphabet size, sums of
+// inclusion-exclusion from 1 down to the smallest doubles, and the numbers
+// either side of the points where the logarithm changes how it splits x.
+TEST(StrengthArithmetic, AgreesWithTheMathLibrary)
+{
+    std::vector<double> xs = {1.0,
+                              2.0,
+                              0.5,
+                              10.0,
+                              52.0,
+                              105.0,
+                              1050.0 / 53.0,
+                              94.0,
+                              1e-300,
+                              1e300,
+                              std::numeric_limits<double>::min(),
+                              std::numeric_limits<double>::denorm_min(),
+                              std::numeric_limits<double>::min() / 3,
+                              std::numeric_limits<double>::max()};
+    for (double edge : {1.0, std::sqrt(2.0), std::sqrt(0.5), 2.0}) {
+        xs.push_back(std::nextafter(edge, 0.0));
+        xs.push_back(std::nextafter(edge, 4.0));
+    }
+    for (int size = 2; size <= 94; ++size) xs.push_back(size);
+    for (double x = 1e-12; x < 1e12; x *= 1.37) xs.push_back(x);
+    for (double x : xs) {
+        const double expected = std::log2(x);
+        EXPECT_NEAR(composer::binary_logarithm(x), expected, 4e-16 * std::max(1.0, std::fabs(expected))) << x;
+    }
+    EXPECT_EQ(composer::binary_logarithm(0.0), -std::numeric_limits<double>::infinity());
+
+    for (double x : {0.0, 1.0, 0.5, 1.0 - 1.0 / 94, 1.0 - 10.0 / 94, 1.0 - 52.0 / 62, 1.0 - 84.0 / 94, 0.25}) {
+        for (std::size_t n : {0, 1, 2, 3, 7, 16, 100, 1000, 4096, 65535, 1000000}) {
+            const double expected = std::pow(x, static_cast<double>(n));
+            EXPECT_NEAR(composer::integer_power(x, n), expected, 1e-13 * expected) << x << "^" << n;
+        }
+    }
+}
+
 TEST(Policy, LeavesOutExactlyTheLookAlikes)
 {
     using composer::CharacterClass;

@@ -153,6 +153,18 @@ struct OwnedStream {
     output::BlockOutputStream stream;
 };
 
+// The pooled random source over storage of its own, of the full capacity
+// unless told: the program makes both in its secret memory.
+struct OwnedRandom {
+    explicit OwnedRandom(randomness::ByteStream& bytes,
+                         randomness::PooledRandom::Capacity capacity = randomness::PooledRandom::k_full_capacity)
+        : storage(randomness::PooledRandom::storage_size(capacity)), random(bytes, storage.data(), capacity)
+    {
+    }
+    std::vector<unsigned char> storage;
+    randomness::PooledRandom random;
+};
+
 // An output that takes `room` characters one at a time and then fails
 // every one, in either of the two ways a stream's buffer can: by refusing
 // the character (end of file, as a standard buffer reports a failed
