@@ -28,7 +28,7 @@ failure::ExitStatus run_menu_route(randomness::ByteStream& random_bytes, secure:
     const auto sink = platform::make_standard_output_sink(secrets);
     output::BlockOutputStream out(*sink, storage, budget.output_capacity);
     std::istream in(&platform::standard_input_buffer());
-    const auto console = platform::make_system_console(locale, in, out, texts);
+    const auto console = platform::make_system_console(locale, in, out, texts, secrets);
     randomness::PooledRandom& random = make_pooled_random(secrets, random_bytes, budget);
     return run_menu_route(in, out, platform::standard_error(), *console, random, texts);
 }

@@ -2,6 +2,7 @@
 
 #include "arguments/usage_texts.h"
 #include "output/block_output_buffer.h"
+#include "platform/console/console.h"
 #include "platform/streams/standard_output.h"
 #include "randomness/byte_stream.h"
 
@@ -55,12 +56,14 @@ std::size_t SecretBudget::memory_size() const
            platform::standard_output_sink_room() +
            secure::SecretMemory::room_for(sizeof(randomness::PooledRandom), alignof(randomness::PooledRandom)) +
            secure::SecretMemory::room_for(randomness::PooledRandom::storage_size(random_capacity),
-                                          randomness::PooledRandom::k_storage_alignment);
+                                          randomness::PooledRandom::k_storage_alignment) +
+           signal_stack_room;
 }
 
 SecretBudget menu_budget()
 {
-    return {output::k_standard_capacity, randomness::PooledRandom::capacity_for(0, false)};
+    return {output::k_standard_capacity, randomness::PooledRandom::capacity_for(0, false),
+            platform::signal_stack_room()};
 }
 
 SecretBudget script_budget(const arguments::Request& request)

@@ -10,12 +10,16 @@ namespace app {
 
 // What a route keeps in the secret memory, and so how large the mapping
 // is: room for the system's byte stream (and its key), the output buffer's
-// storage, what the standard output's sink holds of it, and the pooled
-// random source. Every byte of it is locked, so each route asks for what it
-// will use: the menu for any length, the route for scripts for its request.
+// storage, what the standard output's sink holds of it, the pooled
+// random source and the console's signal stack. Every byte of it is locked,
+// so each route asks for what it will use: the menu for any length, the
+// route for scripts for its request.
 struct SecretBudget {
     std::size_t output_capacity;
     randomness::PooledRandom::Capacity random_capacity;
+    // The menu's console's (platform::signal_stack_room()); the route for
+    // scripts installs no signal handler.
+    std::size_t signal_stack_room = 0;
 
     std::size_t memory_size() const;
 };

@@ -1,6 +1,7 @@
 #include "randomness/pooled_random.h"
 
 #include "failure/failure.h"
+#include "secure/signal_stack.h"
 #include "secure/vector_registers.h"
 #include "secure/wipe.h"
 
@@ -92,8 +93,11 @@ void PooledRandom::end_pass()
     m_next = m_end = 0;
     m_next_fetch = k_first_fetch;
     m_bytes.end_pass();
-    // Last: the wipes above pass through the registers too.
+    // The wipes above pass through the registers too.
     secure::clear_vector_registers();
+    // After the registers: a signal that comes during this wipe saves them
+    // cleared. The wipe itself only writes zeros.
+    secure::wipe_signal_stack();
 }
 
 void PooledRandom::start_pass()

@@ -16,8 +16,20 @@
 //                      once, and the call made again goes through, as no
 //                      signal interrupts every call for ever;
 //   short              one byte read, however many were asked for.
+//
+// Stopped at the very end (memory_test.py): with QUORVANE_STOP_AT_EXIT set,
+// the process stops itself (SIGSTOP) once the program's own clean-up is
+// over, so that a test reads what the program leaves in memory, and ends
+// when continued. The loader finishes objects in the reverse order of their
+// start, and a preloaded library starts before the program that loads it:
+// its destructor runs after the program's own, which run after its static
+// objects' destructors and the functions registered with atexit.
+//
+// Linked with -z now: a symbol bound lazily would save the whole register
+// file on the stack, among what the tests read.
 
 #include <cerrno>
+#include <csignal>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -68,6 +80,11 @@ void log_bytes(const void* buffer, long got)
         write(log, buffer, static_cast<std::size_t>(got)) != got)
         std::abort();
     close(log);
+}
+
+__attribute__((destructor)) void stop_at_exit()
+{
+    if (std::getenv("QUORVANE_STOP_AT_EXIT") != nullptr) std::raise(SIGSTOP);
 }
 
 } // namespace

@@ -1,25 +1,30 @@
-"""Where the program's secrets live: its memory, read from outside as root
-while a long password is being written and during the pause, with
-/proc/PID/smaps telling which mapping each place belongs to.
+"""Where the program's secrets live: its memory, read from outside as root,
+with /proc/PID/smaps telling which mapping each place belongs to: in the
+menu while a long password is being written, at the pause (after a stop
+and continue in the middle of the password too), in the route for scripts
+while its write is blocked, and at the very end of both routes.
 
 Usage: memory_test.py PATH-TO-QUORVANE PATH-TO-GETRANDOM-LOG-LIBRARY
 
 The library is preloaded into the program and logs every byte it asks the
 kernel's getrandom for (tests/getrandom_log.cpp): the key of each pass. From
 the key the test works out the keystream with libsodium, and so the bytes
-the random pool holds. The secrets looked for:
-  the password: the last characters the terminal showed;
-  the key: the latest 32 bytes from the kernel;
-  the pool: the start of each 64-byte block of the keystream's first 4 MiB
-    (the pool is refilled with whole blocks).
+the random pool holds. At the end the same library stops the program once
+its own clean-up is over, for the last scan. The secrets looked for:
+  the password: any 16 of its characters in a row;
+  the key: whole, or in pieces (key_pieces_found);
+  the keystream: every 16-byte-aligned 16 bytes of it, as far as twice the
+    output read and 16 KiB more (the pool draws less than that), at any
+    alignment.
 Each must be found only inside the locked mapping left out of dumps (VmFlags
-lo and dd); while the password is being written each is found there, which
-shows the scan can see it.
+lo and dd); while a password is being written each is found there, which
+shows the scan can see it; once a pass is over, nowhere.
 """
 import contextlib
 import ctypes
 import ctypes.util
 import os
+import re
 import signal
 import struct
 import subprocess
@@ -30,19 +35,26 @@ import unittest
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "support"))
 import terminal  # noqa: E402
-from terminal import CAPTION, MENU, PAUSE  # noqa: E402
+from terminal import CAPTION, MENU, PAUSE, process_state  # noqa: E402
 
 PROGRAM = None
 GETRANDOM_LOG = None
-KEYSTREAM_SIZE = 4 << 20
+PIPE_SIZE = 65536
+PASSWORD_PIECE = 16
+
+
+def preloaded(log, stop_at_exit=False):
+    """The environment that preloads the library, logging to `log`."""
+    return {"LD_PRELOAD": GETRANDOM_LOG, "QUORVANE_GETRANDOM_LOG": log,
+            **({"QUORVANE_STOP_AT_EXIT": "1"} if stop_at_exit else {})}
 
 
 class Terminal(terminal.Terminal):
     """The program in a session of its own with a pseudo-terminal as its
     controlling terminal, its getrandom calls logged."""
 
-    def __init__(self, log):
-        super().__init__([PROGRAM], env={"LD_PRELOAD": GETRANDOM_LOG, "QUORVANE_GETRANDOM_LOG": log})
+    def __init__(self, log, stop_at_exit=False):
+        super().__init__([PROGRAM], env=preloaded(log, stop_at_exit))
 
 
 def mappings(pid):
@@ -90,19 +102,35 @@ def places(regions, needle):
     return found
 
 
-def block_starts_found(regions, blocks):
-    """Every address holding the first 16 bytes of one of the keystream's
-    blocks (blocks: a set of those 16-byte starts), at any alignment, in
-    memory the program writes: the pages of its files it cannot write hold
-    nothing it made."""
+def keystream_pieces_found(regions, pieces):
+    """Every address holding one of `pieces` (16-byte strings), at any
+    alignment, in memory the program writes: the pages of its files it
+    cannot write hold nothing it made."""
     found = []
     for start, data, written in regions:
         if not written:
             continue
         for at in range(len(data) - 15):
-            if data[at:at + 16] in blocks:
+            if data[at:at + 16] in pieces:
                 found.append(start + at)
     return found
+
+
+PRINTABLE_RUN = re.compile(rb"[!-~]{%d,}" % PASSWORD_PIECE)
+
+
+def password_pieces_found(regions, text):
+    """Every address where PASSWORD_PIECE characters in a row of `text` (the
+    passwords, printable ASCII without the space) lie."""
+    at = {}
+    for start, data, _ in regions:
+        for run in PRINTABLE_RUN.finditer(data):
+            for i in range(run.start(), run.end() - PASSWORD_PIECE + 1):
+                at.setdefault(data[i:i + PASSWORD_PIECE], []).append(start + i)
+    found = []
+    for i in range(len(text) - PASSWORD_PIECE + 1):
+        found += at.pop(text[i:i + PASSWORD_PIECE], [])
+    return sorted(found)
 
 
 def key_pieces_found(regions, key):
@@ -150,23 +178,55 @@ def keys(log):
 _sodium = None
 
 
-def keystream(key, size):
-    """ChaCha20 under key with a zero nonce, from block 0: the program's
-    random bytes for that key."""
+def keystream_pieces(key, output_read):
+    """Every 16-byte-aligned 16 bytes of ChaCha20 under key with a zero
+    nonce, from block 0 (the program's random bytes for that key), as far as
+    twice the output read and 16 KiB more."""
     global _sodium
     if _sodium is None:
         _sodium = ctypes.CDLL(ctypes.util.find_library("sodium") or "libsodium.so.23")
         if _sodium.sodium_init() < 0:
             raise AssertionError("libsodium did not start")
+    size = (2 * output_read + (16 << 10) + 63) // 64 * 64
     out = ctypes.create_string_buffer(size)
     nonce = ctypes.create_string_buffer(8)
     if _sodium.crypto_stream_chacha20(out, ctypes.c_ulonglong(size), nonce, ctypes.c_char_p(key)) != 0:
         raise AssertionError("crypto_stream_chacha20 failed")
-    return out.raw
+    stream = out.raw
+    return {stream[i:i + 16] for i in range(0, size, 16)}
 
 
 def outside(addresses, secret):
     return [hex(a) for a in addresses if not any(start <= a < end for start, end in secret)]
+
+
+def wait_for_state(pid, wanted, seconds=10):
+    deadline = time.monotonic() + seconds
+    while process_state(pid) != wanted:
+        if time.monotonic() > deadline:
+            raise AssertionError(f"the program never reached state {wanted}: {process_state(pid)}")
+        time.sleep(0.01)
+
+
+def blocked_in_its_write(pid, seconds=30):
+    """Waits until the program is in a write to its standard output."""
+    deadline = time.monotonic() + seconds
+    while time.monotonic() < deadline:
+        with open(f"/proc/{pid}/syscall") as call:
+            fields = call.read().split()
+        if len(fields) > 1 and fields[0] == "1" and int(fields[1], 16) == 1:
+            return
+        time.sleep(0.01)
+    raise AssertionError("the program never blocked in its write")
+
+
+def password_after_caption(seen):
+    """The last password the terminal showed, without the title's sequences
+    a stop and continue write in the middle of it."""
+    shown = seen.split(CAPTION)[-1]
+    for sequence in (terminal.SAVE_TITLE, terminal.RESTORE_TITLE, terminal.TITLE):
+        shown = shown.replace(sequence, b"")
+    return re.match(rb"[0-9A-Za-z]*", shown).group()
 
 
 class SecretsOnlyInTheLockedMapping(unittest.TestCase):
@@ -178,27 +238,45 @@ class SecretsOnlyInTheLockedMapping(unittest.TestCase):
             self.skipTest("reading another process's memory needs root")
         work = tempfile.TemporaryDirectory()
         self.addCleanup(work.cleanup)
+        self.work = work.name
         self.log = os.path.join(work.name, "getrandom")
 
-    def scan(self, pid):
-        """The places of the password's last characters' needle, the key and
-        the pool's blocks, and the secret mappings, as one snapshot."""
+    def snapshot(self, pid):
+        """The secret mappings and the readable memory, as one snapshot."""
         maps = mappings(pid)
         secret = secret_mappings(maps)
         self.assertTrue(secret, "no locked mapping left out of dumps")
-        regions = memory(pid, maps)
+        return secret, memory(pid, maps)
+
+    def secrets_in(self, regions, output_read, password):
+        """Where each secret lies: the password's pieces (of `password`, the
+        passwords' text), the key whole and in pieces, and the keystream as
+        far as `output_read` bytes of output can have used it."""
         taken = [k for k in keys(self.log) if len(k) == 32]
         self.assertTrue(taken, "no key read from the kernel")
         key = taken[-1]
-        blocks = {stream[i:i + 16] for stream in [keystream(key, KEYSTREAM_SIZE)]
-                  for i in range(0, KEYSTREAM_SIZE, 64)}
-        return secret, regions, key, blocks
+        return {"password": password_pieces_found(regions, password), "key": places(regions, key),
+                "key's pieces": key_pieces_found(regions, key),
+                "keystream": keystream_pieces_found(regions, keystream_pieces(key, output_read))}
+
+    def scan(self, pid, output_read, password):
+        secret, regions = self.snapshot(pid)
+        return secret, self.secrets_in(regions, output_read, password)
+
+    def assert_only_in_the_mapping(self, secret, found):
+        for name, addresses in found.items():
+            self.assertEqual(outside(addresses, secret), [], f"the {name} outside the mapping")
+
+    def assert_nowhere(self, secret, found):
+        self.assert_only_in_the_mapping(secret, found)
+        for name, addresses in found.items():
+            self.assertEqual([hex(a) for a in addresses], [], f"the {name} left in the mapping after the pass")
 
     @contextlib.contextmanager
-    def program_at_the_menu(self):
+    def program_at_the_menu(self, stop_at_exit=False):
         if os.path.exists(self.log):
             os.remove(self.log)
-        t = Terminal(self.log)
+        t = Terminal(self.log, stop_at_exit)
         try:
             t.expect(MENU)
             yield t
@@ -213,41 +291,127 @@ class SecretsOnlyInTheLockedMapping(unittest.TestCase):
                 # Stopped in the middle of writing its buffer, the program
                 # holds the characters the terminal took last, unless
                 # that write had just begun a new buffer: a few tries.
-                shown = {"password": False, "key": False, "key's pieces": False, "pool": False}
+                shown = {"password": False, "key": False, "key's pieces": False, "keystream": False}
                 for _ in range(5):
                     time.sleep(0.1)
                     t.process.send_signal(signal.SIGSTOP)
                     t.drain()
                     password = t.seen[-32:]
                     self.assertRegex(password, rb"^[0-9A-Za-z]{32}$")
-                    secret, regions, key, blocks = self.scan(t.process.pid)
-                    found = {"password": places(regions, password), "key": places(regions, key),
-                             "key's pieces": key_pieces_found(regions, key),
-                             "pool": block_starts_found(regions, blocks)}
+                    secret, found = self.scan(t.process.pid, len(t.seen), password)
+                    self.assert_only_in_the_mapping(secret, found)
                     for name, addresses in found.items():
-                        self.assertEqual(outside(addresses, secret), [], f"the {name} outside the mapping")
                         shown[name] = shown[name] or bool(addresses)
                     t.process.send_signal(signal.SIGCONT)
                     if all(shown.values()):
                         break
                 # The positive control: what is looked for is seen.
-                self.assertEqual(shown, {"password": True, "key": True, "key's pieces": True, "pool": True})
+                self.assertEqual(shown, {"password": True, "key": True, "key's pieces": True, "keystream": True})
 
-    def test_during_the_pause_nothing_of_the_pass_is_anywhere(self):
-        for mode in (b"1", b"2", b"3"):
-            with self.subTest(mode=mode), self.program_at_the_menu() as t:
-                t.send(mode + b"\n64\n")
+    def test_while_the_route_for_scripts_waits_to_write_its_secrets_are_only_in_the_mapping(self):
+        for arguments in (["-d", "-n", "100000", "39"], ["-l", "-n", "100000", "23"],
+                          ["-m", "-n", "100000", "24"], ["-c", "luds", "-e", "-n", "100000", "20"]):
+            with self.subTest(arguments=arguments):
+                read_end, write_end = os.pipe()
+                process = subprocess.Popen([PROGRAM] + arguments, stdout=write_end,
+                                           env={"PATH": "/usr/bin:/bin", **preloaded(self.log)})
+                os.close(write_end)
+                try:
+                    # A pipe's worth written, the buffer's next block waits
+                    # in the program; read once the snapshot is taken.
+                    blocked_in_its_write(process.pid)
+                    secret, regions = self.snapshot(process.pid)
+                    output = b""
+                    while len(output) < PIPE_SIZE + (64 << 10):
+                        chunk = os.read(read_end, 65536)
+                        self.assertTrue(chunk, "the program ended")
+                        output += chunk
+                    found = self.secrets_in(regions, len(output), output)
+                finally:
+                    process.kill()
+                    process.wait()
+                    os.close(read_end)
+                    os.remove(self.log)
+                self.assert_only_in_the_mapping(secret, found)
+                # The positive control: the block waiting to be written, the
+                # key and the pool are there.
+                self.assertEqual({name: bool(addresses) for name, addresses in found.items()},
+                                 {"password": True, "key": True, "key's pieces": True, "keystream": True})
+
+    def test_once_a_pass_is_over_nothing_of_it_is_anywhere(self):
+        # At the pause; and after the program was stopped in the middle of a
+        # long password and continued, so that its handlers ran with the
+        # pass's registers to save (the system drops Ctrl-Z for a session of
+        # its own, but its handler runs all the same): then, still in the
+        # password, what they saved is only in the mapping, and at the pause
+        # nowhere.
+        for mode, stop in ((b"1", None), (b"2", None), (b"3", None), (b"1", signal.SIGSTOP),
+                           (b"2", signal.SIGTSTP), (b"3", signal.SIGSTOP), (b"3", signal.SIGTSTP)):
+            length = 64 if stop is None else 1000000
+            with self.subTest(mode=mode, stop=stop), self.program_at_the_menu() as t:
+                t.send(mode + b"\n%d\n" % length)
+                if stop is not None:
+                    # Neither signal can come after the pass: until the
+                    # test reads on, the full terminal holds the program in
+                    # its password.
+                    t.expect(CAPTION)
+                    time.sleep(0.05)
+                    t.process.send_signal(stop)
+                    if stop == signal.SIGSTOP:
+                        wait_for_state(t.process.pid, "T")
+                    else:
+                        time.sleep(0.1)
+                    t.process.send_signal(signal.SIGCONT)
+                    time.sleep(0.1)
+                    # The output buffer's block, composed and not yet shown,
+                    # has drawn from the keystream too.
+                    secret, found = self.scan(t.process.pid, len(t.seen) + (64 << 10),
+                                              password_after_caption(t.seen))
+                    self.assert_only_in_the_mapping(secret, found)
                 t.expect(PAUSE)
-                password = t.seen.split(CAPTION)[-1][:64]
-                self.assertRegex(password, rb"^[0-9A-Za-z]{64}$")
-                secret, regions, key, blocks = self.scan(t.process.pid)
-                for name, addresses in (("password", places(regions, password[-32:])),
-                                        ("key", places(regions, key)),
-                                        ("key's pieces", key_pieces_found(regions, key)),
-                                        ("pool", block_starts_found(regions, blocks))):
-                    self.assertEqual(outside(addresses, secret), [], f"the {name} outside the mapping")
-                    self.assertEqual([hex(a) for a in addresses], [],
-                                     f"the {name} left in the mapping after the pass")
+                password = password_after_caption(t.seen)
+                self.assertEqual(len(password), length)
+                secret, found = self.scan(t.process.pid, len(t.seen), password)
+                self.assert_nowhere(secret, found)
+
+    def test_at_the_end_nothing_of_a_pass_is_anywhere(self):
+        # The preloaded library stops the program after its own clean-up.
+        for route, what in (("menu", b"1"), ("menu", b"3"), ("script", ["-d", "-n", "1000", "39"]),
+                            ("script", ["-m", "-n", "1000", "24"]), ("script", ["-c", "luds", "-n", "10", "20"])):
+            with self.subTest(route=route, what=what):
+                if route == "menu":
+                    with self.program_at_the_menu(stop_at_exit=True) as t:
+                        t.send(what + b"\n64\n")
+                        t.expect(PAUSE)
+                        t.send(b"x")
+                        t.expect(MENU)
+                        t.send(b"4\n")
+                        wait_for_state(t.process.pid, "T")
+                        t.drain()
+                        password = password_after_caption(t.seen)
+                        self.assertEqual(len(password), 64)
+                        secret, found = self.scan(t.process.pid, len(t.seen), password)
+                        t.process.send_signal(signal.SIGCONT)
+                        self.assertEqual(t.process.wait(timeout=10), 0)
+                else:
+                    output_path = os.path.join(self.work, "output")
+                    with open(output_path, "wb") as output:
+                        process = subprocess.Popen([PROGRAM] + what, stdout=output,
+                                                   env={"PATH": "/usr/bin:/bin", **preloaded(self.log, True)})
+                    try:
+                        wait_for_state(process.pid, "T")
+                        with open(output_path, "rb") as output:
+                            passwords = output.read()
+                        self.assertEqual(passwords.count(b"\n"), int(what[what.index("-n") + 1]))
+                        secret, found = self.scan(process.pid, len(passwords), passwords)
+                        process.send_signal(signal.SIGCONT)
+                        self.assertEqual(process.wait(timeout=10), 0)
+                    finally:
+                        if process.poll() is None:
+                            process.kill()
+                            process.wait()
+                        os.remove(self.log)
+                self.assert_nowhere(secret, found)
 
 
 if __name__ == "__main__":

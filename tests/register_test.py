@@ -1,5 +1,6 @@
 """What the built program leaves in the processor's vector registers once a
-pass is over: nothing of the key or the passwords.
+pass is over: nothing of the key or the passwords; and no symbol bound
+lazily once the program runs, which would save them all on the stack.
 
 Usage: register_test.py PATH-TO-QUORVANE PATH-TO-GETRANDOM-LOG-LIBRARY
 
@@ -11,16 +12,26 @@ the program left it at that call, and searches it for pieces of the key,
 which the preloaded library logs (tests/getrandom_log.cpp), and of the
 passwords, which the pipe gives once the program goes on. Linux on x86-64,
 as root.
+
+The loader's log of its bindings (LD_DEBUG=bindings), on the same pipe or
+terminal as the program's output, shows where each binding happens: none
+after control reaches the route for scripts, and none in the menu from its
+first length prompt on (the first key is fetched after it).
 """
 import ctypes
 import fcntl
 import os
 import platform
+import signal
 import subprocess
 import sys
 import tempfile
 import time
 import unittest
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "support"))
+import terminal  # noqa: E402
+from terminal import LENGTH, MENU, PAUSE  # noqa: E402
 
 PROGRAM = None
 GETRANDOM_LOG = None
@@ -131,6 +142,56 @@ class VectorRegisters(unittest.TestCase):
                 self.assertTrue(passwords)
                 found = [p for password in passwords for p in pieces(password, min(8, len(password))) if p in block]
                 self.assertEqual(found, [], "a password in the registers")
+
+
+class NoLazyBinding(unittest.TestCase):
+    """The C++ runtime linked in and every symbol bound at load (BIND_NOW):
+    a lazy binding saves the whole register file on the stack, after the
+    end of a pass has cleared it."""
+
+    def setUp(self):
+        if os.environ.get("QUORVANE_SANITIZED"):
+            self.skipTest("the sanitizers' builds keep the shared C++ runtime, bound lazily")
+        self.environment = {"PATH": "/usr/bin:/bin", "LC_ALL": "C.UTF-8", "LD_DEBUG": "bindings"}
+
+    def assert_nothing_bound_after(self, seen, marker):
+        before, found, after = seen.partition(marker)
+        self.assertTrue(found, f"no {marker!r} in {seen[-300:]!r}")
+        self.assertIn(b"binding file", before, "the loader's log is not read")
+        self.assertEqual([line for line in after.splitlines() if b"binding file" in line], [])
+
+    def test_no_symbol_is_bound_once_the_program_works(self):
+        # The menu route's C library binds realloc (setlocale's reading of
+        # locale.alias) and calloc (btowc's loading of the locale's
+        # conversions) lazily as the route starts, before its first prompt.
+        for arguments, given, marker in ((["-d", "5"], b"", b"transferring control: "),
+                                         (["-m", "-n", "1000", "16"], b"", b"transferring control: "),
+                                         (["-c", "luds", "-e", "-n", "3", "20"], b"", b"transferring control: "),
+                                         ([], b"1\n8\n2\n9\n3\n0\n4\n", LENGTH)):
+            with self.subTest(arguments=arguments):
+                result = subprocess.run([PROGRAM] + arguments, input=given, stdout=subprocess.PIPE,
+                                        stderr=subprocess.STDOUT, env=self.environment, timeout=30)
+                self.assertEqual(result.returncode, 0, result.stdout[-300:])
+                self.assert_nothing_bound_after(result.stdout, marker)
+
+    def test_no_symbol_is_bound_in_a_terminal_session(self):
+        # With the terminal session's handlers run at the pause.
+        t = terminal.Terminal([PROGRAM], env=self.environment)
+        try:
+            t.expect(MENU)
+            t.send(b"3\n20\n")
+            t.expect(PAUSE)
+            for sent in (signal.SIGTSTP, signal.SIGCONT):
+                t.process.send_signal(sent)
+                t.drain(0.2)
+            t.send(b"x")
+            t.expect(MENU)
+            t.send(b"4\n")
+            self.assertEqual(t.process.wait(timeout=10), 0)
+            t.drain()
+        finally:
+            t.close()
+        self.assert_nothing_bound_after(t.seen, LENGTH)
 
 
 if __name__ == "__main__":

@@ -4,6 +4,7 @@
 #include "composer/policy.h"
 #include "drawing_composer.h"
 #include "failure/failure.h"
+#include "platform/console/console.h"
 #include "randomness/pooled_random.h"
 #include "test_doubles.h"
 
@@ -235,6 +236,7 @@ TEST(SecretBudget, EachRunLocksWhatItsRequestNeeds)
     EXPECT_EQ(full.output_capacity, output::k_standard_capacity);
     EXPECT_EQ(full.random_capacity.pool_bytes, PooledRandom::k_full_capacity.pool_bytes);
     EXPECT_FALSE(full.random_capacity.chosen_bounds);
+    EXPECT_EQ(full.signal_stack_room, platform::signal_stack_room());
 
     using composer::CharacterClass;
     const composer::Policy policy(composer::class_bit(CharacterClass::lower) |
@@ -262,6 +264,7 @@ TEST(SecretBudget, EachRunLocksWhatItsRequestNeeds)
         const app::SecretBudget budget = app::script_budget(row.request);
         EXPECT_LE(budget.memory_size(), row.most_bytes);
         EXPECT_EQ(budget.random_capacity.chosen_bounds, row.chosen_bounds);
+        EXPECT_EQ(budget.signal_stack_room, 0u) << "no signal handler, and no stack for one";
     }
     // Many passwords, or one long one: the full buffer and pool.
     for (const Passwords& many : {Passwords{Mode::digits, 16, 1000000}, Passwords{Mode::letters, 1 << 30, 1}}) {

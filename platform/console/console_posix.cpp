@@ -92,7 +92,10 @@ bool terminal_takes_escapes()
 
 class PosixConsole final : public menu::Console {
 public:
-    PosixConsole(std::istream& in, std::ostream& out, std::string pause_prompt, bool interactive, bool escapes)
+    // `signal_stack`: terminal_signals::stack_size() bytes, for an
+    // interactive session.
+    PosixConsole(std::istream& in, std::ostream& out, std::string pause_prompt, bool interactive, bool escapes,
+                 unsigned char* signal_stack)
         : m_in(in),
           m_out(out),
           m_pause_prompt(std::move(pause_prompt)),
@@ -102,7 +105,7 @@ public:
           m_characters(TerminalCharacters::of_current_locale())
     {
         if (m_interactive) {
-            terminal_signals::guard_session(m_title.c_str());
+            terminal_signals::guard_session(m_title.c_str(), signal_stack);
             install_terminal_restore(terminal_signals::put_terminal_back);
         }
     }
@@ -161,14 +164,24 @@ private:
     TerminalCharacters m_characters;
 };
 
+constexpr std::size_t k_signal_stack_alignment = 64;
+
 } // namespace
 
+std::size_t signal_stack_room()
+{
+    return secure::SecretMemory::room_for(terminal_signals::stack_size(), k_signal_stack_alignment);
+}
+
 std::unique_ptr<menu::Console> make_system_console(const TerminalLocale&, std::istream& in, std::ostream& out,
-                                                   const menu::ConsoleTexts& texts)
+                                                   const menu::ConsoleTexts& texts, secure::SecretMemory& secrets)
 {
     const bool interactive = isatty(STDIN_FILENO) && isatty(STDOUT_FILENO);
+    // Only a session that installs handlers takes their stack.
+    unsigned char* const signal_stack =
+        interactive ? secrets.take(terminal_signals::stack_size(), k_signal_stack_alignment) : nullptr;
     return std::make_unique<PosixConsole>(in, out, texts.pause_prompt, interactive,
-                                          interactive && terminal_takes_escapes());
+                                          interactive && terminal_takes_escapes(), signal_stack);
 }
 
 } // namespace platform

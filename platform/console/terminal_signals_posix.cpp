@@ -1,5 +1,7 @@
 #include "platform/console/terminal_signals_posix.h"
 
+#include "secure/signal_stack.h"
+
 #include <algorithm>
 #include <cerrno>
 #include <csignal>
@@ -33,6 +35,11 @@ std::size_t g_title_length = 0;
 
 // How long an end waits for a terminal slow to take its last bytes.
 constexpr int k_restore_wait_ms = 1000;
+
+// The deepest the handlers' own calls go (tcsetattr, poll, write, raise,
+// sigaction), with a wide margin; and the stack's alignment.
+constexpr std::size_t k_handlers_own_use = 8192;
+constexpr std::size_t k_stack_alignment = 64;
 
 // Every signal but those of a background job's terminal use: a handler
 // that touched the terminal from the background would stop rather than
@@ -117,6 +124,9 @@ void install(int signal_number, void (*handler)(int))
     action.sa_handler = handler;
     // No handler runs inside another: each takes the state whole.
     action.sa_mask = handled_together();
+    // On the stack in the secret memory: never a frame of saved registers
+    // on the program's own stack, which is neither locked nor wiped.
+    action.sa_flags = SA_ONSTACK;
     // No SA_RESTART: a read interrupted by a stop and continue returns, and
     // is read again, so that a signal is never taken for a key press.
     sigaction(signal_number, &action, nullptr);
@@ -223,8 +233,26 @@ void put_terminal_back()
     errno = saved_errno;
 }
 
-void guard_session(const char* title)
+std::size_t stack_size()
 {
+    long frame = -1;
+#ifdef _SC_MINSIGSTKSZ
+    frame = sysconf(_SC_MINSIGSTKSZ);
+#endif
+    if (frame <= 0) frame = SIGSTKSZ;
+    const std::size_t size = static_cast<std::size_t>(frame) + k_handlers_own_use;
+    return (size + k_stack_alignment - 1) / k_stack_alignment * k_stack_alignment;
+}
+
+void guard_session(const char* title, unsigned char* stack)
+{
+    stack_t alternate{};
+    alternate.ss_sp = stack;
+    alternate.ss_size = stack_size();
+    // Refused only for a size below the system's minimum, which stack_size()
+    // is not; the handlers would then run on the program's stack.
+    if (sigaltstack(&alternate, nullptr) == 0) secure::hold_signal_stack(stack, alternate.ss_size);
+
     g_title_length = std::min(std::strlen(title), sizeof g_title);
     std::memcpy(g_title, title, g_title_length);
     if (const char* terminal = ttyname(STDOUT_FILENO)) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <termios.h>
 
 namespace platform {
@@ -29,7 +30,17 @@ inline constexpr char k_restore_title[] = "\x1b[23;0t";
 // A stop (Ctrl-Z, SIGTSTP) puts the terminal back too, and continuing in
 // the foreground takes the session's mode and title again. `title` is what
 // sets the program's title, taken again after a stop.
-void guard_session(const char* title);
+//
+// Every handler runs on `stack` (stack_size() bytes, from the secret
+// memory), which the end of each pass wipes: the kernel saves there the
+// registers of the moment the signal came, a pass's draws among them.
+void guard_session(const char* title, unsigned char* stack);
+
+// The size of the handlers' stack: what the system asks for a signal's
+// frame, which holds the processor's whole register file
+// (sysconf(_SC_MINSIGSTKSZ); SIGSTKSZ where the system cannot say), and the
+// handlers' own calls.
+std::size_t stack_size();
 
 // Puts back what the session changed on the terminal, from anywhere, a
 // signal handler and the end for lack of memory included: the mode, if a
