@@ -320,7 +320,10 @@ TEST(StrengthArithmetic, AgreesWithTheMathLibrary)
 
     for (double x : {0.0, 1.0, 0.5, 1.0 - 1.0 / 94, 1.0 - 10.0 / 94, 1.0 - 52.0 / 62, 1.0 - 84.0 / 94, 0.25}) {
         for (std::size_t n : {0, 1, 2, 3, 7, 16, 100, 1000, 4096, 65535, 1000000}) {
-            const double expected = std::pow(x, static_cast<double>(n));
+            // In the widest type: some C runtimes' pow of doubles is
+            // itself a few thousand units off at these powers.
+            const auto expected =
+                static_cast<double>(std::pow(static_cast<long double>(x), static_cast<long double>(n)));
             EXPECT_NEAR(composer::integer_power(x, n), expected, 1e-13 * expected) << x << "^" << n;
         }
     }
