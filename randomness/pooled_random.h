@@ -234,10 +234,42 @@ private:
     bool m_chosen_paired = false;
 };
 
-// One definition of each fill, in pooled_random.cpp, for every caller:
-// the program's composer and the tests run the same code.
-extern template void PooledRandom::fill_queue<2>();
-extern template void PooledRandom::fill_queue<10>();
-extern template void PooledRandom::fill_queue<53>();
+// Refills an empty queue from accepted words.
+template <std::uint32_t Below>
+void PooledRandom::fill_queue()
+{
+    Queue<Below>& q = queue<Below>();
+    q.begin = q.end = 0;
+    const unsigned words = q.next_words;
+    q.next_words = std::min(q.next_words * 2, m_capacity.queue_words);
+    // The words being expanded are the pool's random bytes: on the stack
+    // only while this runs, and wiped however it ends, a failed refill too.
+    Word states[k_words_side_by_side];
+    const secure::WipeOnLeaving wipe_states(states, sizeof states);
+    for (unsigned group = 0; group < words; group += k_words_side_by_side) {
+        if constexpr (Below == 2) {
+            for (unsigned w = 0; w < k_words_side_by_side; ++w) q.words[q.end / 64 + w] = next_word<Word>();
+        } else {
+            using Batch = BatchedDraw<Word, Below>;
+            for (Word& state : states) {
+                do {
+                    state = next_word<Word>();
+                } while (!Batch::accepts(state));
+            }
+            // The first two values of each word, then the next two of each,
+            // and so on: all are independent, and the words'
+            // multiplications run side by side, one for two values.
+            static_assert(Batch::per_word % 2 == 0);
+            std::uint8_t* out = q.values + q.end;
+            for (std::size_t i = 0; i < Batch::per_word; i += 2) {
+                for (std::size_t w = 0; w < k_words_side_by_side; ++w) {
+                    const auto& pair = k_value_pairs<Below>[Batch::next_two(states[w])];
+                    std::memcpy(out + i * k_words_side_by_side + 2 * w, pair.data(), 2);
+                }
+            }
+        }
+        q.end += k_words_side_by_side * k_per_word<Below>;
+    }
+}
 
 } // namespace randomness
