@@ -441,13 +441,15 @@ template <std::uint32_t Below>
 }
 
 // What the stack holds below the caller's frame, where the frames of the
-// calls it just made lay, into `copy`, made beforehand: a leaf that copies
-// byte by byte, so that no call of its own writes there first.
-[[gnu::noinline, gnu::no_sanitize_address]] void copy_stack_below_caller(std::vector<std::uint8_t>& copy)
+// calls it just made lay: copied byte by byte, so that no call of the
+// probe's own writes there first.
+[[gnu::noinline, gnu::no_sanitize_address]] std::vector<std::uint8_t> stack_below_caller()
 {
+    constexpr std::size_t k_depth = 16 * 1024, k_own_frame = 512;
     const volatile std::uint8_t* const frame = static_cast<const std::uint8_t*>(__builtin_frame_address(0));
-    std::uint8_t* const out = copy.data();
-    for (std::size_t i = 0; i < copy.size(); ++i) out[i] = frame[-static_cast<std::ptrdiff_t>(i + 1)];
+    std::vector<std::uint8_t> copy(k_depth);
+    for (std::size_t i = 0; i < k_depth; ++i) copy[i] = frame[-static_cast<std::ptrdiff_t>(k_own_frame + i)];
+    return copy;
 }
 
 // The words of `secrets` found in `memory`, at any byte alignment.
@@ -483,7 +485,6 @@ TEST(PooledRandom, AFillLeavesNoWordOnTheStack)
             }
         }
     }
-    std::vector<std::uint8_t> stack(16 * 1024);
     for (int bound : {2, 10, 53, 94}) {
         SCOPED_TRACE(bound);
         ScriptedByteStream bytes(words);
@@ -498,8 +499,7 @@ TEST(PooledRandom, AFillLeavesNoWordOnTheStack)
             case 53: fill_in_own_frame<53>(random); break;
             default: fill_chosen_in_own_frame(random); break;
             }
-            copy_stack_below_caller(stack);
-            EXPECT_EQ(words_found(stack, secrets), std::set<Word>{}) << "after fill " << fill;
+            EXPECT_EQ(words_found(stack_below_caller(), secrets), std::set<Word>{}) << "after fill " << fill;
         }
     }
 }
