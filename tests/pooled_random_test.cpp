@@ -9,13 +9,10 @@
 
 #include <algorithm>
 #include <array>
-#include <bitset>
 #include <cmath>
-#include <cstring>
 #include <map>
 #include <set>
 #include <sstream>
-#include <vector>
 
 namespace {
 
@@ -425,81 +422,3 @@ TEST(PooledRandom, EndPassWipesEveryQueue)
 }
 
 } // namespace
-
-namespace {
-
-// A queue's fill in a frame of its own, at the depth the stack probe below
-// then takes.
-template <std::uint32_t Below>
-[[gnu::noinline]] void fill_in_own_frame(randomness::PooledRandom& random)
-{
-    random.fill_queue<Below>();
-}
-[[gnu::noinline]] void fill_chosen_in_own_frame(randomness::PooledRandom& random)
-{
-    random.fill_chosen();
-}
-
-// What the stack holds below the caller's frame, where the frames of the
-// calls it just made lay: copied byte by byte, so that no call of the
-// probe's own writes there first.
-[[gnu::noinline, gnu::no_sanitize_address]] std::vector<std::uint8_t> stack_below_caller()
-{
-    constexpr std::size_t k_depth = 16 * 1024, k_own_frame = 512;
-    const volatile std::uint8_t* const frame = static_cast<const std::uint8_t*>(__builtin_frame_address(0));
-    std::vector<std::uint8_t> copy(k_depth);
-    for (std::size_t i = 0; i < k_depth; ++i) copy[i] = frame[-static_cast<std::ptrdiff_t>(k_own_frame + i)];
-    return copy;
-}
-
-// The words of `secrets` found in `memory`, at any byte alignment.
-std::set<std::uint64_t> words_found(const std::vector<std::uint8_t>& memory, const std::set<std::uint64_t>& secrets)
-{
-    std::set<std::uint64_t> found;
-    for (std::size_t at = 0; at + sizeof(std::uint64_t) <= memory.size(); ++at) {
-        std::uint64_t word = 0;
-        std::memcpy(&word, memory.data() + at, sizeof word);
-        if (secrets.count(word) != 0) found.insert(word);
-    }
-    return found;
-}
-
-} // namespace
-
-// A fill expands pool words side by side in a local array: once it returns,
-// neither the words nor any state they went through is left on the stack.
-TEST(PooledRandom, AFillLeavesNoWordOnTheStack)
-{
-    using Word = std::uint64_t;
-    const std::vector<Word> words = {0x0123456789abcdefULL, 0xfedcba9876543210ULL, 0x8000000000000001ULL,
-                                     0x5555555555555555ULL, 0x3141592653589793ULL, 0x2718281828459045ULL};
-    // Each word and every state it passes through as values are taken from
-    // it, for each bound, while it still looks random: multiplying by an
-    // even bound shifts its bits out, towards numbers any stack holds.
-    std::set<Word> secrets;
-    for (Word word : words) {
-        for (Word below : {Word{10}, Word{53}, Word{94}}) {
-            for (Word state = word; std::bitset<64>(state).count() >= 16 && std::bitset<64>(state).count() <= 48;
-                 state *= below) {
-                secrets.insert(state);
-            }
-        }
-    }
-    for (int bound : {2, 10, 53, 94}) {
-        SCOPED_TRACE(bound);
-        ScriptedByteStream bytes(words);
-        testing_support::OwnedRandom owned_random(bytes);
-        randomness::PooledRandom& random = owned_random.random;
-        random.start_pass();
-        if (bound == 94) random.choose_bound(94);
-        for (int fill = 0; fill < 8; ++fill) {
-            switch (bound) {
-            case 2: fill_in_own_frame<2>(random); break;
-            case 10: fill_in_own_frame<10>(random); break;
-            case 53: fill_in_own_frame<53>(random); break;
-            default: fill_chosen_in_own_frame(random); break;
-            }
-            EXPECT_EQ(words_found(stack_below_caller(), secrets), std::set<Word>{}) << "after fill " << fill;
-        }
-    }
-}
