@@ -20,10 +20,11 @@ struct ByteStreamLayer {
 
 // The program's start, the same for every build and both routes: the
 // process closed to dumps and to other processes, lack of memory made an
-// end of its own, the standard descriptors held, the secret memory and the
-// system's byte stream made (with `layer` over the stream, if given); then
-// the route: the menu route without arguments, the route for scripts with
-// any. Returns the exit status.
+// end of its own, the standard descriptors held, the route chosen (the
+// menu route without arguments, the route for scripts with any, its
+// command line read), the secret memory made at the size that route's
+// budget gives and the system's byte stream made in it (with `layer` over
+// the stream, if given); then the route. Returns the exit status.
 int start_program(int argc, char** argv, const ByteStreamLayer* layer = nullptr);
 
 } // namespace app
