@@ -226,7 +226,7 @@ def ended_as_zombie(pid):
     try:
         with open(f"/proc/{pid}/stat") as stat:
             code = int(stat.read().rsplit(")", 1)[1].split()[49])
-    except FileNotFoundError:
+    except (FileNotFoundError, ProcessLookupError):
         return None  # reaped in the meantime: the shell has the answer
     return ended(-(code & 0x7f) if code & 0x7f else code >> 8)
 
@@ -257,11 +257,7 @@ def wait_for_state(pid, wanted, seconds, t=None):
     terminal meanwhile when given one, so that no write waits on it."""
     deadline = time.monotonic() + seconds
     while True:
-        try:
-            state = process_state(pid)
-        except FileNotFoundError:
-            state = "gone"
-        if state in wanted:
+        if process_state(pid) in wanted:
             return True
         if time.monotonic() >= deadline:
             return False

@@ -88,6 +88,11 @@ class Terminal:
 
 
 def process_state(pid):
-    """The process's state: the letter of /proc/PID/stat (R, S, T, Z...)."""
-    with open(f"/proc/{pid}/stat") as stat:
-        return stat.read().rsplit(")", 1)[1].split()[0]
+    """The process's state: the letter of /proc/PID/stat (R, S, T, Z...),
+    or "gone" once it is reaped. A process reaped while its file is read
+    makes the read fail with ESRCH rather than the open."""
+    try:
+        with open(f"/proc/{pid}/stat") as stat:
+            return stat.read().rsplit(")", 1)[1].split()[0]
+    except (FileNotFoundError, ProcessLookupError):
+        return "gone"
