@@ -30,8 +30,8 @@ namespace randomness {
 // password does not pay for a large one. The capacities are chosen when
 // the source is made, for the most it will be asked at once: they hold
 // only what the composer's batches need, and all of it is locked memory,
-// so a run that writes one short password locks a page or two, not
-// a hundred kilobytes.
+// so a run that writes one short password locks little more than it
+// draws.
 //
 // The lifecycle, with the same names down to the byte stream:
 //   start_pass()  a pass begins: nothing of an earlier pass is held, and
