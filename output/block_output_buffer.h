@@ -52,9 +52,6 @@ public:
     // failure, where it may be part of a password.
     void drop_unwritten();
 
-    // The storage's size.
-    std::size_t capacity() const { return m_capacity; }
-
     // How many runs were committed directly, as opposed to texts copied in.
     // Read only by the tests: the output is the same either way, so
     // nothing else can show that the program composes in batches.

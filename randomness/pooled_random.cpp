@@ -83,8 +83,8 @@ void PooledRandom::end_pass()
     const std::size_t words = m_capacity.queue_words;
     secure::wipe(m_pool, m_capacity.pool_bytes);
     secure::wipe(m_coins.words, words * sizeof(Word));
-    secure::wipe(m_digits.values, words * k_per_word<10>);
-    secure::wipe(m_letters.values, words * k_per_word<53>);
+    secure::wipe(m_digits.values, queue_capacity<10>());
+    secure::wipe(m_letters.values, queue_capacity<53>());
     if (m_chosen.values != nullptr) secure::wipe(m_chosen.values, words * k_chosen_per_word);
     m_coins.empty();
     m_digits.empty();
