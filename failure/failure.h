@@ -5,8 +5,9 @@
 #include <system_error>
 
 // What the program can fail with, and the exit status each failure ends
-// with. Every part may include this header: a part that throws or catches a
-// failure needs nothing from the part that happens to raise it.
+// with. A part that throws or catches a failure includes this header, and
+// needs nothing from the part that happens to raise it; the include table
+// in ARCHITECTURE.md says which parts may.
 namespace failure {
 
 // The program's exit statuses, the same on every platform.
@@ -25,10 +26,10 @@ constexpr int exit_code(ExitStatus status)
 }
 
 // The one type the program's ends catch: each failure knows its status and
-// the message a person reads after "quorvane: ". Whatever the failure, what
-// is still in the output buffer when it comes is dropped unwritten: it can
-// be part of a password (the menu flushes every prompt before it reads, and
-// the caption before it draws).
+// the message a person reads after "quorvane: ". The routes in app/, which
+// own the output buffer, drop what it still holds when one ends them; what
+// a failure leaves written is the manual's to say (quorvane(1), EXIT
+// STATUS).
 class Failure {
 public:
     virtual ~Failure() = default;

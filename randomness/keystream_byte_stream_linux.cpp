@@ -46,10 +46,11 @@ const char* implementation_name()
 }
 
 // libsodium's ChaCha20 leaves its working state, the key's words among it,
-// in the stack below its caller's frame (its vectorised forms reserve
-// about 1.5 KiB and touch more). Called right after it, from the same
-// frame, this function's array lies where that state did, and its wipe
-// overwrites it: the pages are already touched, so it costs no fault.
+// in the stack below its caller's frame (its vectorised forms keep several
+// blocks' state there, and touch more than they reserve). Called right
+// after it, from the same frame, this function's array lies where that
+// state did, a page of it reaching past all of it, and its wipe overwrites
+// it: the pages are already touched, so it costs no fault.
 [[gnu::noinline]] void wipe_the_stack_below()
 {
     unsigned char below[4096];
