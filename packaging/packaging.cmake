@@ -51,9 +51,10 @@ Chinese: digits only, letters only, or a mix of both, of any length. Every
 password comes from the system's secure random source with unbiased draws,
 and is cleared from the screen, scrollback included, at the next key press.
 Given arguments it writes passwords for scripts, one a line and nothing
-else: quorvane -n 5 24 writes five of 24 characters, and for a site with
-rules quorvane -c luds -e 16 writes one of letters, digits and symbols
-with each class at least once, every such password equally likely.")
+else: quorvane -n 5 24 writes five passwords of 24 characters, and, for a
+site with rules, quorvane -c luds -e 16 writes one of letters, digits and
+symbols with each class at least once, every such password equally
+likely.")
 set(CPACK_STRIP_FILES ON)
 configure_file(packaging/cpack_time.cmake.in ${CMAKE_CURRENT_BINARY_DIR}/cpack_time.cmake @ONLY)
 set(CPACK_PROJECT_CONFIG_FILE ${CMAKE_CURRENT_BINARY_DIR}/cpack_time.cmake)
