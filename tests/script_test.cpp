@@ -225,13 +225,19 @@ TEST(Script, FailuresEndWithTheirStatusAndWriteNothingMore)
 }
 
 // The route for scripts wired as the program wires it for `request`, with
-// the output buffer and the pool of the sizes script_budget chooses for it,
-// over a sink of the test's and reproducible random bytes.
+// the output buffer and the pool of the sizes script_budget chooses for it
+// (or a buffer of `capacity` bytes, where not 0), over a sink of the
+// test's and reproducible random bytes.
 struct BudgetedScript {
-    BudgetedScript(const arguments::Request& request, output::Sink& sink)
-        : budget(app::script_budget(request)),
+    BudgetedScript(const arguments::Request& request, output::Sink& sink, std::size_t capacity = 0)
+        : budget(sized(app::script_budget(request), capacity)),
           out(sink, app::take_output_storage(secrets, budget), budget.output_capacity)
     {
+    }
+    static app::SecretBudget sized(app::SecretBudget budget, std::size_t capacity)
+    {
+        if (capacity != 0) budget.output_capacity = capacity;
+        return budget;
     }
     ExitStatus run(const arguments::Request& request) { return app::run_script_route(request, out, errors, composer); }
 
@@ -247,11 +253,14 @@ struct BudgetedScript {
 // Whatever block the output fails at, the blocks written before it hold
 // whole lines only: a line that fits in the buffer never straddles two
 // blocks, in a mode's path and in both of a policy's (with and without
-// required classes). A password whose line does not fit runs across blocks
-// from the start of one, so what is written of it is whole blocks. The
-// lengths: short ones; 63 and 65535, whose lines fill the 64 KiB buffer
-// exactly; 65536, whose characters fill it and whose end of line does not
-// fit; and 70000.
+// required classes), and a block holds as many lines as fit. A password
+// whose line does not fit runs across blocks from the start of one, so
+// what is written of it is whole blocks. The lengths, with the buffer the
+// program gives each request: short ones; 63 and 65535, whose lines fill
+// the 64 KiB buffer exactly; 65536, whose characters fill it and whose end
+// of line does not fit; and 70000. Then buffers the program would not
+// choose for the request, where the rule holds too: a free space one byte
+// short of a line, and a password longer than the buffer.
 TEST(Script, BlocksWrittenBeforeAFailureHoldWholeLines)
 {
     using composer::CharacterClass;
@@ -262,24 +271,33 @@ TEST(Script, BlocksWrittenBeforeAFailureHoldWholeLines)
     struct Row {
         int length;
         int count;
+        // 0: script_budget's, which is 64 KiB for all of the first rows.
+        std::size_t capacity;
     };
-    for (const Row& row :
-         {Row{16, 12000}, Row{17, 12000}, Row{63, 3500}, Row{65535, 4}, Row{65536, 3}, Row{70000, 3}}) {
+    for (const Row& row : {Row{16, 12000, 0}, Row{17, 12000, 0}, Row{63, 3500, 0}, Row{65535, 4, 0}, Row{65536, 3, 0},
+                           Row{70000, 3, 0}, Row{12, 20, 64}, Row{100, 4, 64}}) {
+        const auto length = static_cast<std::size_t>(row.length);
+        const auto count = static_cast<std::size_t>(row.count);
         for (const Kind kind : {Kind::mode, Kind::policy, Kind::each_class}) {
-            // -e takes LENGTH up to 65535.
-            if (kind == Kind::each_class && row.length > 65535) continue;
-            SCOPED_TRACE("LENGTH " + std::to_string(row.length) + ", " +
+            Passwords asked{Mode::mixed, row.length, row.count};
+            if (kind != Kind::mode) {
+                asked.policy = composer::Policy(all, composer::k_symbols, "", kind == Kind::each_class);
+            }
+            // -e takes LENGTH up to 65535, whose line fits the buffer the
+            // program gives it.
+            const std::size_t capacity = row.capacity != 0 ? row.capacity : app::script_budget(asked).output_capacity;
+            if (row.capacity == 0) {
+                ASSERT_EQ(capacity, output::k_standard_capacity);
+            }
+            if (kind == Kind::each_class && length >= capacity) continue;
+            SCOPED_TRACE("LENGTH " + std::to_string(row.length) + ", capacity " + std::to_string(capacity) + ", " +
                          (kind == Kind::mode     ? "-m"
                           : kind == Kind::policy ? "-c luds"
                                                  : "-c luds -e"));
-            Passwords asked{Mode::mixed, row.length, row.count};
-            if (kind != Kind::mode)
-                asked.policy = composer::Policy(all, composer::k_symbols, "", kind == Kind::each_class);
-            const auto length = static_cast<std::size_t>(row.length);
 
             // What was written up to a block's end: whole lines, but for a
             // last password longer than the buffer, of which whole blocks.
-            const auto holds_whole_lines = [&](std::string_view written, std::size_t capacity) {
+            const auto holds_whole_lines = [&](std::string_view written) {
                 std::size_t lines = 0;
                 for (std::size_t end; (end = written.find('\n')) != std::string_view::npos; ++lines) {
                     if (end != length) {
@@ -296,33 +314,40 @@ TEST(Script, BlocksWrittenBeforeAFailureHoldWholeLines)
                 }
             };
 
-            // The whole output, and where its blocks end.
+            // The whole output, in blocks of as many lines as fit; a
+            // password longer than the buffer in whole blocks, then its
+            // rest and its end of line.
             StringSink whole_sink;
-            BudgetedScript whole(asked, whole_sink);
+            BudgetedScript whole(asked, whole_sink, row.capacity);
             ASSERT_EQ(whole.run(asked), ExitStatus::success);
-            const std::size_t capacity = whole.budget.output_capacity;
-            ASSERT_EQ(capacity, output::k_standard_capacity);
-            ASSERT_EQ(whole_sink.written.size(), static_cast<std::size_t>(row.count) * (length + 1));
-            ASSERT_GE(whole_sink.deliveries.size(), 4u) << "a failure at the third block is not in the middle";
-            std::size_t written = 0;
-            for (const std::size_t block : whole_sink.deliveries) {
-                written += block;
-                holds_whole_lines(std::string_view(whole_sink.written).substr(0, written), capacity);
+            ASSERT_EQ(whole_sink.written.size(), count * (length + 1));
+            std::vector<std::size_t> blocks;
+            if (length < capacity) {
+                const std::size_t per_block = capacity / (length + 1);
+                blocks.assign(count / per_block, per_block * (length + 1));
+                if (count % per_block != 0) blocks.push_back(count % per_block * (length + 1));
+            } else {
+                for (std::size_t line = 0; line < count; ++line) {
+                    blocks.insert(blocks.end(), length / capacity, capacity);
+                    blocks.push_back(length % capacity + 1);
+                }
             }
+            ASSERT_EQ(whole_sink.deliveries, blocks);
+            ASSERT_GE(blocks.size(), 4u) << "a failure at the third block is not in the middle";
 
             // The same run, its output failing at the first, second or
             // third block: exactly the blocks before it go out.
             for (std::size_t failing = 1; failing <= 3; ++failing) {
                 SCOPED_TRACE("failing at block " + std::to_string(failing));
                 testing_support::BlockFailingSink sink(failing);
-                BudgetedScript script(asked, sink);
+                BudgetedScript script(asked, sink, row.capacity);
                 EXPECT_EQ(script.run(asked), ExitStatus::input_output);
                 EXPECT_EQ(script.errors.written, "quorvane: write error: No space left on device\n");
                 EXPECT_EQ(sink.calls, failing) << "written on after the failure";
                 std::size_t before = 0;
-                for (std::size_t block = 0; block + 1 < failing; ++block) before += whole_sink.deliveries[block];
+                for (std::size_t block = 0; block + 1 < failing; ++block) before += blocks[block];
                 EXPECT_EQ(sink.written, whole_sink.written.substr(0, before));
-                holds_whole_lines(sink.written, capacity);
+                holds_whole_lines(sink.written);
             }
         }
     }
