@@ -332,7 +332,7 @@ TEST(Script, BlocksWrittenBeforeAFailureHoldWholeLines)
                     blocks.push_back(length % capacity + 1);
                 }
             }
-            ASSERT_EQ(whole_sink.deliveries, blocks);
+            EXPECT_EQ(whole_sink.deliveries, blocks);
             ASSERT_GE(blocks.size(), 4u) << "a failure at the third block is not in the middle";
 
             // The same run, its output failing at the first, second or
@@ -346,7 +346,10 @@ TEST(Script, BlocksWrittenBeforeAFailureHoldWholeLines)
                 EXPECT_EQ(sink.calls, failing) << "written on after the failure";
                 std::size_t before = 0;
                 for (std::size_t block = 0; block + 1 < failing; ++block) before += blocks[block];
-                EXPECT_EQ(sink.written, whole_sink.written.substr(0, before));
+                // Compared whole, not printed: a failure shows the sizes.
+                EXPECT_EQ(sink.written.size(), before);
+                EXPECT_TRUE(sink.written == std::string_view(whole_sink.written).substr(0, before))
+                    << "not the whole run's first blocks";
                 holds_whole_lines(sink.written);
             }
         }
