@@ -32,8 +32,9 @@ failure::ExitStatus run_script_route(const arguments::Request& request, randomne
 //   UsageError: "quorvane: <problem>" and the line that points to --help on
 //     `errors`, nothing on `out`; status 64.
 // A failure ends it with its message on `errors` and its status: what is
-// still in the buffer is dropped, unwritten, and what went out before it is
-// whole blocks as above. What that leaves a user is stated in the manual
+// still in the buffer is dropped, unwritten, and the blocks written before
+// it end where a line ends, but within a password whose line does not fit
+// in the buffer. What that leaves a user is stated in the manual
 // (doc/quorvane.1, EXIT STATUS).
 failure::ExitStatus run_script_route(const arguments::Request& request, output::BlockOutputBuffer& out,
                                      output::Sink& errors, composer::Composer& composer);
