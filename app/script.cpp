@@ -18,13 +18,20 @@ namespace app {
 
 namespace {
 
-// The lines that fit in the buffer's free space are composed by one call,
-// which draws exactly what composing them one by one draws, and then
-// spread apart from the last to the first to make room for each end of
-// line: a call of the composer per line would cost more than the line's
-// characters. A line longer than the free space is composed on its own,
-// across as many blocks as it needs, but for a policy's password checked
-// for its classes: that one goes whole into the next block.
+// Where the lines fall in the blocks, so that the blocks written before a
+// failure hold whole lines (what a failure leaves a user is stated in
+// doc/quorvane.1, EXIT STATUS): a line (LENGTH characters and "\n") that
+// fits in the buffer never straddles two blocks. When the free space is
+// shorter than the next line, the lines held go out first and the next one
+// starts a block. Only a line longer than the buffer, a password of LENGTH
+// at least the buffer's capacity, runs across blocks; it too starts a block,
+// so a failure during it leaves the lines before it whole and then whole
+// blocks of its characters.
+//
+// The lines that fit in the free space are composed by one call, which
+// draws exactly what composing them one by one draws, and then spread apart
+// from the last to the first to make room for each end of line: a call of
+// the composer per line would cost more than the line's characters.
 void write_passwords(const arguments::Passwords& request, output::BlockOutputBuffer& out, composer::Composer& composer)
 {
     const auto length = static_cast<std::size_t>(request.length);
@@ -35,23 +42,29 @@ void write_passwords(const arguments::Passwords& request, output::BlockOutputBuf
         if (policy != nullptr) composer.write_passwords(*policy, length, lines);
         else composer.write_password(request.mode, lines * length);
     };
+    const auto free_size = [&out] {
+        const auto [begin, end] = out.free_space();
+        return static_cast<std::size_t>(end - begin);
+    };
     // One pass, so one key, for the whole run: a pass per password would
     // ask the kernel for a key per line. None at all where there is no
     // character to draw (no lines, or empty ones).
     std::optional<composer::Pass> pass;
     if (length > 0 && count > 0) pass.emplace(composer);
     for (std::size_t left = count; left > 0;) {
-        const auto [begin, end] = out.free_space();
-        const std::size_t lines = std::min(left, static_cast<std::size_t>(end - begin) / (length + 1));
-        if (lines == 0 && checked) {
-            out.flush();
-            const auto [flushed, flushed_end] = out.free_space();
-            if (static_cast<std::size_t>(flushed_end - flushed) <= length) {
+        // A flush only here, where the next line would straddle: where the
+        // lines fit, a block goes out when it is full and no earlier.
+        if (free_size() <= length && out.held() > 0) out.flush();
+        char* const begin = out.free_space().first;
+        const std::size_t lines = std::min(left, free_size() / (length + 1));
+        if (lines == 0) {
+            // Longer than the buffer: the only line that runs across
+            // blocks, from the start of one. A password checked for its
+            // classes must fit whole, and the command line keeps it short
+            // enough for the buffer the route sizes for it.
+            if (checked) {
                 throw failure::ProgramMistake("a password checked for its classes is longer than the output buffer");
             }
-            continue;
-        }
-        if (lines == 0) {
             compose(1);
             char* const end_of_line = out.free_space().first;
             *end_of_line = '\n';
@@ -128,7 +141,8 @@ failure::ExitStatus run_script_route(const arguments::Request& request, output::
         out.flush();
         return failure::ExitStatus::success;
     } catch (const failure::Failure& error) {
-        // Nothing of a password cut short goes out.
+        // What the buffer holds never goes out: only the blocks already
+        // written, cut at lines as write_passwords keeps them, stay.
         out.drop_unwritten();
         report(errors, error.message());
         return error.status();

@@ -23,14 +23,19 @@ failure::ExitStatus run_script_route(const arguments::Request& request, randomne
 //   Passwords: one pass of the composer for all of them, started only if
 //     there is a character to draw, each password followed by "\n"; the
 //     buffer goes out when full and at the end only, or early when the
-//     next password checked for its classes would not fit whole. With
-//     `strength`, the strength in bits and "\n" instead, and no pass.
+//     next line would not fit whole in its free space: a line (LENGTH + 1
+//     bytes) that fits in the buffer never straddles two blocks, and one
+//     that does not fit starts a block (the rule is kept in script.cpp,
+//     write_passwords). With `strength`, the strength in bits and "\n"
+//     instead, and no pass.
 //   Help, Version: their text.
 //   UsageError: "quorvane: <problem>" and the line that points to --help on
 //     `errors`, nothing on `out`; status 64.
-// A failure ends it with its message on `errors`: nothing still in the
-// buffer is written after it, so a password cut short by a failing random
-// source does not go out unless it was larger than the buffer.
+// A failure ends it with its message on `errors` and its status: what is
+// still in the buffer is dropped, unwritten, and the blocks written before
+// it end where a line ends, but within a password whose line does not fit
+// in the buffer. What that leaves a user is stated in the manual
+// (doc/quorvane.1, EXIT STATUS).
 failure::ExitStatus run_script_route(const arguments::Request& request, output::BlockOutputBuffer& out,
                                      output::Sink& errors, composer::Composer& composer);
 

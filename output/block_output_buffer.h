@@ -48,6 +48,9 @@ public:
     // Writes out what the buffer holds and wipes the storage.
     void flush();
 
+    // How many bytes the buffer holds, not yet written.
+    std::size_t held() const { return static_cast<std::size_t>(m_next - m_storage); }
+
     // Drops what is still in the buffer, unwritten, and wipes it: after a
     // failure, where it may be part of a password.
     void drop_unwritten();

@@ -67,8 +67,8 @@ std::string drawn_each(Mode mode, int length, int count)
 }
 
 // The passwords are the reference route's, drawn from one pass of the byte
-// stream, whatever the buffer's size; the buffer goes out only when full
-// and at the end, never at each line.
+// stream, whatever the buffer's size; the buffer goes out only when the
+// next line would not fit and at the end, never at each line.
 TEST(Script, WritesTheReferencePasswordsInOnePass)
 {
     struct Row {
@@ -86,8 +86,14 @@ TEST(Script, WritesTheReferencePasswordsInOnePass)
         EXPECT_EQ(script.run(Passwords{row.mode, row.length, row.count}), ExitStatus::success);
         EXPECT_EQ(script.sink.written, drawn_each(row.mode, row.length, row.count));
         EXPECT_EQ(script.errors.written, "");
-        const std::size_t size = script.sink.written.size();
-        EXPECT_EQ(script.sink.deliveries.size(), std::max<std::size_t>(1, (size + row.capacity - 1) / row.capacity));
+        // As many whole lines as a block holds in each block, the rest in
+        // the last; one empty block for no lines.
+        const auto line = static_cast<std::size_t>(row.length) + 1;
+        const auto count = static_cast<std::size_t>(row.count);
+        const std::size_t per_block = row.capacity / line;
+        std::vector<std::size_t> blocks(count / per_block, per_block * line);
+        if (count % per_block != 0 || count == 0) blocks.push_back(count % per_block * line);
+        EXPECT_EQ(script.sink.deliveries, blocks);
         // One key, however many passwords; ended, so no key stays. None
         // where nothing is drawn.
         const std::vector<std::string>& calls = script.bytes.calls;
@@ -103,10 +109,9 @@ TEST(Script, WritesTheReferencePasswordsInOnePass)
     }
 }
 
-// A policy's passwords are the reference's. Checked for their classes,
-// each goes whole into one block: a block goes out early, with as many
-// whole lines as it holds, rather than split one; unchecked ones run across
-// blocks as the modes' do.
+// A policy's passwords are the reference's, checked for their classes or
+// not: each goes whole into one block, which goes out early, with as many
+// whole lines as it holds, rather than split one.
 TEST(Script, PolicyPasswordsAreTheReferencesAndCheckedOnesStayWhole)
 {
     std::vector<std::uint64_t> words(1021);
@@ -136,14 +141,10 @@ TEST(Script, PolicyPasswordsAreTheReferencesAndCheckedOnesStayWhole)
         std::string lines;
         for (std::size_t at = 0; at < drawn.str().size(); at += 30) lines += drawn.str().substr(at, 30) + "\n";
         EXPECT_EQ(script.sink.written, lines);
-        if (each_class) {
-            // Three lines of 31 to a block of 100, and the last two.
-            std::vector<std::size_t> blocks(16, 93);
-            blocks.push_back(62);
-            EXPECT_EQ(script.sink.deliveries, blocks);
-        } else {
-            EXPECT_EQ(script.sink.deliveries.size(), 16u);
-        }
+        // Three lines of 31 to a block of 100, and the last two.
+        std::vector<std::size_t> blocks(16, 93);
+        blocks.push_back(62);
+        EXPECT_EQ(script.sink.deliveries, blocks);
         EXPECT_EQ(std::count(script.bytes.calls.begin(), script.bytes.calls.end(), "start"), 1);
     }
 }
@@ -220,6 +221,138 @@ TEST(Script, FailuresEndWithTheirStatusAndWriteNothingMore)
         Script script(64, 10);
         EXPECT_EQ(script.run(arguments::Help{}), ExitStatus::input_output);
         EXPECT_EQ(script.errors.written, "quorvane: write error: No space left on device\n");
+    }
+}
+
+// The route for scripts wired as the program wires it for `request`, with
+// the output buffer and the pool of the sizes script_budget chooses for it
+// (or a buffer of `capacity` bytes, where not 0), over a sink of the
+// test's and reproducible random bytes.
+struct BudgetedScript {
+    BudgetedScript(const arguments::Request& request, output::Sink& sink, std::size_t capacity = 0)
+        : budget(sized(app::script_budget(request), capacity)),
+          out(sink, app::take_output_storage(secrets, budget), budget.output_capacity)
+    {
+    }
+    static app::SecretBudget sized(app::SecretBudget budget, std::size_t capacity)
+    {
+        if (capacity != 0) budget.output_capacity = capacity;
+        return budget;
+    }
+    ExitStatus run(const arguments::Request& request) { return app::run_script_route(request, out, errors, composer); }
+
+    app::SecretBudget budget;
+    secure::SecretMemory secrets{budget.memory_size()};
+    output::BlockOutputBuffer out;
+    StringSink errors;
+    testing_support::DeterministicBytes bytes;
+    randomness::PooledRandom& random = app::make_pooled_random(secrets, bytes, budget);
+    composer::BatchedComposer composer{random, out};
+};
+
+// Whatever block the output fails at, the blocks written before it hold
+// whole lines only: a line that fits in the buffer never straddles two
+// blocks, in a mode's path and in both of a policy's (with and without
+// required classes), and a block holds as many lines as fit. A password
+// whose line does not fit runs across blocks from the start of one, so
+// what is written of it is whole blocks. The lengths, with the buffer the
+// program gives each request: short ones; 63 and 65535, whose lines fill
+// the 64 KiB buffer exactly; 65536, whose characters fill it and whose end
+// of line does not fit; and 70000. Then buffers the program would not
+// choose for the request, where the rule holds too: a free space one byte
+// short of a line, and a password longer than the buffer.
+TEST(Script, BlocksWrittenBeforeAFailureHoldWholeLines)
+{
+    using composer::CharacterClass;
+    using composer::class_bit;
+    const composer::ClassSet all = class_bit(CharacterClass::lower) | class_bit(CharacterClass::upper) |
+                                   class_bit(CharacterClass::digit) | class_bit(CharacterClass::symbol);
+    enum class Kind { mode, policy, each_class };
+    struct Row {
+        int length;
+        int count;
+        // 0: script_budget's, which is 64 KiB for all of the first rows.
+        std::size_t capacity;
+    };
+    for (const Row& row : {Row{16, 12000, 0}, Row{17, 12000, 0}, Row{63, 3500, 0}, Row{65535, 4, 0}, Row{65536, 3, 0},
+                           Row{70000, 3, 0}, Row{12, 20, 64}, Row{100, 4, 64}}) {
+        const auto length = static_cast<std::size_t>(row.length);
+        const auto count = static_cast<std::size_t>(row.count);
+        for (const Kind kind : {Kind::mode, Kind::policy, Kind::each_class}) {
+            Passwords asked{Mode::mixed, row.length, row.count};
+            if (kind != Kind::mode) {
+                asked.policy = composer::Policy(all, composer::k_symbols, "", kind == Kind::each_class);
+            }
+            // -e takes LENGTH up to 65535, whose line fits the buffer the
+            // program gives it.
+            const std::size_t capacity = row.capacity != 0 ? row.capacity : app::script_budget(asked).output_capacity;
+            if (row.capacity == 0) {
+                ASSERT_EQ(capacity, output::k_standard_capacity);
+            }
+            if (kind == Kind::each_class && length >= capacity) continue;
+            SCOPED_TRACE("LENGTH " + std::to_string(row.length) + ", capacity " + std::to_string(capacity) + ", " +
+                         (kind == Kind::mode     ? "-m"
+                          : kind == Kind::policy ? "-c luds"
+                                                 : "-c luds -e"));
+
+            // What was written up to a block's end: whole lines, but for a
+            // last password longer than the buffer, of which whole blocks.
+            const auto holds_whole_lines = [&](std::string_view written) {
+                std::size_t lines = 0;
+                for (std::size_t end; (end = written.find('\n')) != std::string_view::npos; ++lines) {
+                    if (end != length) {
+                        ADD_FAILURE() << "line " << lines << " has " << end << " characters";
+                        return;
+                    }
+                    written.remove_prefix(end + 1);
+                }
+                if (length < capacity) {
+                    EXPECT_EQ(written.size(), 0u) << "a line cut after " << lines << " whole ones";
+                } else {
+                    EXPECT_EQ(written.size() % capacity, 0u) << "a long password not cut at a block's end";
+                    EXPECT_LE(written.size(), length);
+                }
+            };
+
+            // The whole output, in blocks of as many lines as fit; a
+            // password longer than the buffer in whole blocks, then its
+            // rest and its end of line.
+            StringSink whole_sink;
+            BudgetedScript whole(asked, whole_sink, row.capacity);
+            ASSERT_EQ(whole.run(asked), ExitStatus::success);
+            ASSERT_EQ(whole_sink.written.size(), count * (length + 1));
+            std::vector<std::size_t> blocks;
+            if (length < capacity) {
+                const std::size_t per_block = capacity / (length + 1);
+                blocks.assign(count / per_block, per_block * (length + 1));
+                if (count % per_block != 0) blocks.push_back(count % per_block * (length + 1));
+            } else {
+                for (std::size_t line = 0; line < count; ++line) {
+                    blocks.insert(blocks.end(), length / capacity, capacity);
+                    blocks.push_back(length % capacity + 1);
+                }
+            }
+            EXPECT_EQ(whole_sink.deliveries, blocks);
+            ASSERT_GE(blocks.size(), 4u) << "a failure at the third block is not in the middle";
+
+            // The same run, its output failing at the first, second or
+            // third block: exactly the blocks before it go out.
+            for (std::size_t failing = 1; failing <= 3; ++failing) {
+                SCOPED_TRACE("failing at block " + std::to_string(failing));
+                testing_support::BlockFailingSink sink(failing);
+                BudgetedScript script(asked, sink, row.capacity);
+                EXPECT_EQ(script.run(asked), ExitStatus::input_output);
+                EXPECT_EQ(script.errors.written, "quorvane: write error: No space left on device\n");
+                EXPECT_EQ(sink.calls, failing) << "written on after the failure";
+                std::size_t before = 0;
+                for (std::size_t block = 0; block + 1 < failing; ++block) before += blocks[block];
+                // Compared whole, not printed: a failure shows the sizes.
+                EXPECT_EQ(sink.written.size(), before);
+                EXPECT_TRUE(sink.written == std::string_view(whole_sink.written).substr(0, before))
+                    << "not the whole run's first blocks";
+                holds_whole_lines(sink.written);
+            }
+        }
     }
 }
 

@@ -1,9 +1,11 @@
 """The built program's route for scripts (any argument), byte for byte.
 
-Usage: script_test.py PATH-TO-QUORVANE PATH-TO-QUORVANE-FAILING-RANDOM VERSION
+Usage: script_test.py PATH-TO-QUORVANE PATH-TO-QUORVANE-FAILING-RANDOM PATH-TO-FAILING-CALLS VERSION
 
 The second program is the same program with a random source that fails on
-request (QUORVANE_TEST_RANDOM_FAILS); VERSION is project()'s.
+request (QUORVANE_TEST_RANDOM_FAILS); the library (failing_calls_linux.cpp),
+loaded with LD_PRELOAD, refuses standard output's Nth write on request;
+VERSION is project()'s.
 """
 import collections
 import math
@@ -21,6 +23,7 @@ from console_texts import ALPHABETS  # noqa: E402
 
 PROGRAM = None
 FAILING_RANDOM_PROGRAM = None
+FAILING_CALLS = None
 VERSION = None
 MANUAL = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "doc", "quorvane.1")
 TRY = b"Try 'quorvane --help' for more information.\n"
@@ -230,8 +233,68 @@ class Failures(unittest.TestCase):
         lines(result.stdout, 2, 16, 3)
 
 
+def whole_lines(output, length, block=64 * 1024):
+    """The number of whole lines of length characters an output that failed
+    holds: nothing follows its last line end but, when the line does not
+    fit in a block, whole blocks of the next password."""
+    found = output.split(b"\n")
+    for number, line in enumerate(found[:-1]):
+        assert len(line) == length, f"line {number} has {len(line)} characters, not {length}"
+    rest = len(found[-1])
+    if length < block:
+        assert rest == 0, f"a line cut short at {rest} characters after {len(found) - 1} whole ones"
+    else:
+        assert rest % block == 0 and rest <= length, f"a long password cut short at {rest} characters"
+    return len(found) - 1
+
+
+class WholeLines(unittest.TestCase):
+    """What a failure leaves on standard output: the blocks written before it,
+    and they hold whole lines; only a password whose line does not fit in
+    the 64 KiB buffer goes out in whole blocks of its own."""
+
+    def test_a_write_refused_partway_leaves_whole_lines(self):
+        if os.environ.get("QUORVANE_SANITIZED"):
+            self.skipTest("the sanitizers' runtime must be the first library loaded")
+        # Lines of 16 and their ends: 3855 to a block of 65535 bytes; lines
+        # of 63 fill a block exactly, 1024 of them; and a password of 70000
+        # goes out as a block of 65536, then the rest and its end of line.
+        cases = [(["-d", "-n", "30000", "16"], 16, 3855), (["-c", "luds", "-n", "30000", "16"], 16, 3855),
+                 (["-c", "luds", "-e", "-n", "30000", "16"], 16, 3855), (["-n", "3000", "63"], 63, 1024)]
+        for arguments, length, per_block in cases:
+            for refused in (2, 3):
+                with self.subTest(arguments=arguments, refused=refused):
+                    result = run(arguments, env={"LD_PRELOAD": FAILING_CALLS, "QUORVANE_FAILING_CALL": "write",
+                                                 "QUORVANE_FAILING_WRITE": str(refused)})
+                    self.assertEqual(result.returncode, 1)
+                    self.assertEqual(result.stderr, b"quorvane: write error: No space left on device\n")
+                    self.assertEqual(whole_lines(result.stdout, length), (refused - 1) * per_block)
+        for refused, written in ((1, 0), (2, 65536), (3, 70001)):
+            with self.subTest(arguments="-n 3 70000", refused=refused):
+                result = run(["-n", "3", "70000"], env={"LD_PRELOAD": FAILING_CALLS, "QUORVANE_FAILING_CALL": "write",
+                                                        "QUORVANE_FAILING_WRITE": str(refused)})
+                self.assertEqual(result.returncode, 1)
+                self.assertEqual(result.stderr, b"quorvane: write error: No space left on device\n")
+                whole_lines(result.stdout, 70000)
+                self.assertEqual(len(result.stdout), written)
+
+    def test_a_random_source_failing_late_leaves_whole_lines(self):
+        # The twentieth read of random bytes fails, several blocks into the
+        # output.
+        result = run(["-d", "-n", "30000", "16"], program=FAILING_RANDOM_PROGRAM,
+                     env={"QUORVANE_TEST_RANDOM_FAILS": "late-refill"})
+        self.assertEqual(result.returncode, 2)
+        self.assertEqual(result.stderr, b"quorvane: injected failure at a refill\n")
+        count = whole_lines(result.stdout, 16)
+        self.assertGreater(count, 0, "the failure came before any block was written")
+        self.assertLess(count, 30000)
+        self.assertEqual(count % 3855, 0, "not whole blocks of lines")
+        self.assertRegex(result.stdout, rb"^[0-9\n]*$")
+
+
 if __name__ == "__main__":
     PROGRAM = os.path.abspath(sys.argv.pop(1))
     FAILING_RANDOM_PROGRAM = os.path.abspath(sys.argv.pop(1))
+    FAILING_CALLS = os.path.abspath(sys.argv.pop(1))
     VERSION = sys.argv.pop(1)
     unittest.main()

@@ -91,6 +91,13 @@ std::size_t StringSink::deliver(const char* data, std::size_t size)
     return 0;
 }
 
+std::size_t BlockFailingSink::deliver(const char* data, std::size_t size)
+{
+    if (++calls == m_failing) throw failure::WriteError(std::make_error_code(std::errc::no_space_on_device));
+    written.append(data, size);
+    return 0;
+}
+
 AppendingBuffer::int_type AppendingBuffer::overflow(int_type c)
 {
     if (!traits_type::eq_int_type(c, traits_type::eof())) m_to += traits_type::to_char_type(c);

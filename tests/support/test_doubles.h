@@ -140,6 +140,22 @@ private:
     std::size_t m_room;
 };
 
+// Collects what the output buffer delivers, as StringSink does, but
+// refuses its `failing`th delivery (counted from 1) with a full disk's
+// error, whatever its size: a write refused partway through the output.
+// Every call is counted, the refused one and any after it.
+class BlockFailingSink : public output::Sink {
+public:
+    explicit BlockFailingSink(std::size_t failing) : m_failing(failing) {}
+    std::size_t deliver(const char* data, std::size_t size) override;
+
+    std::string written;
+    std::size_t calls = 0;
+
+private:
+    std::size_t m_failing;
+};
+
 // The program's output buffer, or its stream, over storage of its own: the
 // program takes theirs from its secret memory.
 struct OwnedBuffer {
