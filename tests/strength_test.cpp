@@ -208,7 +208,7 @@ TEST_P(StrengthTable, IsTheCountOfPasswordsThatMeetThePolicy)
     EXPECT_EQ(static_cast<std::size_t>(passwords->length), length);
     const double counted = std::log2(static_cast<double>(count_by_hand(row.alphabet, row.required, length)));
     EXPECT_EQ(asked.written, printed(counted) + "\n");
-    EXPECT_NEAR(composer::policy_strength(*passwords->policy, length), counted, 1e-9);
+    EXPECT_NEAR(static_cast<double>(composer::policy_strength(*passwords->policy, length).high), counted, 1e-9);
     EXPECT_TRUE(asked.byte_calls.empty()) << "a strength fetched a key";
 }
 
@@ -230,7 +230,7 @@ TEST(Strength, BelowTheRequiredClassesNothingMeets)
     ASSERT_EQ(policy.alphabet(), alphabet);
     for (std::size_t length = 0; length < 4; ++length) {
         EXPECT_EQ(count_by_hand(alphabet, 0b1111, length), 0u);
-        EXPECT_TRUE(std::isinf(composer::policy_strength(policy, length))) << length;
+        EXPECT_TRUE(std::isinf(composer::policy_strength(policy, length).high)) << length;
         const std::string text = std::to_string(length);
         EXPECT_TRUE(
             std::holds_alternative<arguments::UsageError>(ask({"-c", "luds", "-e", "-S", text.c_str()}).request));
@@ -285,46 +285,51 @@ TEST(Strength, TheQuotedFigures)
     EXPECT_EQ(ask({"-S", "-n", "0", "-d", "2"}).written, "6.64\n");
 }
 
-// The look-alikes, and how many characters each set keeps without them.
-// The program's own logarithm and power against the C math library's,
-// across the ranges a strength meets: every alphabet size, sums of
-// inclusion-exclusion from 1 down to the smallest doubles, and the numbers
-// either side of the points where the logarithm changes how it splits x.
+// The program's own logarithm and power against the C math library's in
+// long double, across the ranges a strength meets: every alphabet size,
+// sums of inclusion-exclusion from 1 down to the smallest long doubles, and
+// the numbers either side of the points where the logarithm changes how it
+// splits x. The library is good to about a unit in the last place of a
+// long double; the wide figures below hold the program to far more.
 TEST(StrengthArithmetic, AgreesWithTheMathLibrary)
 {
-    std::vector<double> xs = {1.0,
-                              2.0,
-                              0.5,
-                              10.0,
-                              52.0,
-                              105.0,
-                              1050.0 / 53.0,
-                              94.0,
-                              1e-300,
-                              1e300,
-                              std::numeric_limits<double>::min(),
-                              std::numeric_limits<double>::denorm_min(),
-                              std::numeric_limits<double>::min() / 3,
-                              std::numeric_limits<double>::max()};
-    for (double edge : {1.0, std::sqrt(2.0), std::sqrt(0.5), 2.0}) {
-        xs.push_back(std::nextafter(edge, 0.0));
-        xs.push_back(std::nextafter(edge, 4.0));
+    using composer::wide;
+    std::vector<long double> xs = {1.0L,
+                                   2.0L,
+                                   0.5L,
+                                   10.0L,
+                                   52.0L,
+                                   105.0L,
+                                   1050.0L / 53.0L,
+                                   94.0L,
+                                   1e-300L,
+                                   1e300L,
+                                   1e-4000L,
+                                   std::numeric_limits<long double>::min(),
+                                   std::numeric_limits<long double>::denorm_min(),
+                                   std::numeric_limits<long double>::min() / 3,
+                                   std::numeric_limits<long double>::max()};
+    for (long double edge : {1.0L, std::sqrt(2.0L), std::sqrt(0.5L), 2.0L}) {
+        xs.push_back(std::nextafter(edge, 0.0L));
+        xs.push_back(std::nextafter(edge, 4.0L));
     }
     for (int size = 2; size <= 94; ++size) xs.push_back(size);
-    for (double x = 1e-12; x < 1e12; x *= 1.37) xs.push_back(x);
-    for (double x : xs) {
-        const double expected = std::log2(x);
-        EXPECT_NEAR(composer::binary_logarithm(x), expected, 4e-16 * std::max(1.0, std::fabs(expected))) << x;
+    for (long double x = 1e-12L; x < 1e12L; x *= 1.37L) xs.push_back(x);
+    for (long double x : xs) {
+        const long double expected = std::log2(x);
+        const composer::WideNumber found = composer::binary_logarithm(wide(x));
+        EXPECT_NEAR(found.high, expected, 0x1p-62L * std::max(1.0L, std::fabs(expected))) << static_cast<double>(x);
     }
-    EXPECT_EQ(composer::binary_logarithm(0.0), -std::numeric_limits<double>::infinity());
+    EXPECT_EQ(composer::binary_logarithm(wide(0)).high, -std::numeric_limits<long double>::infinity());
 
-    for (double x : {0.0, 1.0, 0.5, 1.0 - 1.0 / 94, 1.0 - 10.0 / 94, 1.0 - 52.0 / 62, 1.0 - 84.0 / 94, 0.25}) {
+    for (long double x :
+         {0.0L, 1.0L, 0.5L, 1.0L - 1.0L / 94, 1.0L - 10.0L / 94, 1.0L - 52.0L / 62, 1.0L - 84.0L / 94, 0.25L}) {
         for (std::size_t n : {0, 1, 2, 3, 7, 16, 100, 1000, 4096, 65535, 1000000}) {
-            // In the widest type: some C runtimes' pow of doubles is
-            // itself a few thousand units off at these powers.
-            const auto expected =
-                static_cast<double>(std::pow(static_cast<long double>(x), static_cast<long double>(n)));
-            EXPECT_NEAR(composer::integer_power(x, n), expected, 1e-13 * expected) << x << "^" << n;
+            // Some C runtimes' pow is itself a few thousand units off at
+            // these powers.
+            const long double expected = std::pow(x, static_cast<long double>(n));
+            EXPECT_NEAR(composer::integer_power(wide(x), n).high, expected, 1e-13L * expected)
+                << static_cast<double>(x) << "^" << n;
         }
     }
 }
