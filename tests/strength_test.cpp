@@ -285,6 +285,67 @@ TEST(Strength, TheQuotedFigures)
     EXPECT_EQ(ask({"-S", "-n", "0", "-d", "2"}).written, "6.64\n");
 }
 
+// Strengths far past what can be counted by hand, each printed as
+// floor(100 x + 10^-6) / 100 of the exact x. The figures were computed once,
+// outside the program, with Python's decimal module at 60 significant
+// digits: x = LENGTH * log2 N for a uniform draw, LENGTH * H for the mixed
+// mode, and LENGTH * log2 N + log2 of the inclusion-exclusion sum for -e.
+// The lengths "at the edge" were found from the continued fraction of
+// 100 log2 N (or 100 H): there 100 x lies within about 10^-9 of k - 10^-6,
+// below it (the hundredth stays) or above it (the next hundredth), where a
+// long double alone cannot tell and a double is a hundred thousand times
+// too coarse.
+struct LargeCase {
+    std::vector<const char*> arguments;
+    const char* printed;
+};
+
+const std::vector<LargeCase> k_large_cases = {
+    // The modes, at the largest LENGTH and at the one a double floors wrong.
+    {{"-l", "1963488629"}, "11192748566.86"},
+    {{"-l", "2147483647"}, "12241601075.41"},
+    {{"-d", "1963488629"}, "6522568040.66"},
+    {{"-d", "2147483647"}, "7133786260.28"},
+    {{"-m", "1963488629"}, "10798779508.12"},
+    {{"-m", "2147483647"}, "11810713878.72"},
+    // The modes at the edge, below it and above it.
+    {{"-l", "197336889"}, "1124907039.90"},
+    {{"-l", "1929265547"}, "10997661950.96"},
+    {{"-m", "334261936"}, "1838371198.84"},
+    {{"-m", "1931025142"}, "10620237074.52"},
+    {{"-d", "1920496929"}, "6379752704.58"},
+    {{"-d", "145483146"}, "483284550.03"},
+    // Policies without -e; two characters and eight give whole bits.
+    {{"-c", "luds", "2147483647"}, "14075872371.78"},
+    {{"-c", "luds", "834380250"}, "5469019484.71"},
+    {{"-c", "lud", "-B", "2147483647"}, "12471199727.44"},
+    {{"-c", "s", "--symbols=!#", "2147483647"}, "2147483647.00"},
+    {{"-d", "-B", "2147483647"}, "6442450941.00"},
+    // -e, up to its largest LENGTH, with classes of one character whose
+    // terms of the sum still count.
+    {{"-c", "luds", "-e", "65535"}, "429554.98"},
+    {{"-c", "ld", "-e", "-x", "012345678", "65535"}, "311611.55"},
+    {{"-c", "ld", "-e", "-x", "012345678", "27"}, "127.73"},
+    {{"-c", "ld", "-e", "-x", "012345678", "1000"}, "4754.88"},
+    {{"-c", "luds", "-e", "-x", "012345678", "1000"}, "6409.39"},
+    {{"-c", "lud", "-e", "-B", "4096"}, "23786.92"},
+    {{"-c", "luds", "-e", "--symbols=!", "4096"}, "24482.93"},
+    {{"-c", "luds", "-e", "--symbols=!", "65535"}, "391721.03"},
+};
+
+TEST(Strength, FloorsTheExactFigureAtLargeLengths)
+{
+    for (const LargeCase& row : k_large_cases) {
+        std::vector<const char*> arguments = row.arguments;
+        arguments.push_back("-S");
+        const Asked asked = ask(arguments);
+        EXPECT_EQ(asked.errors, "");
+        std::string shown;
+        for (const char* argument : row.arguments) shown += std::string(argument) + " ";
+        EXPECT_EQ(asked.written, std::string(row.printed) + "\n") << shown;
+    }
+}
+
 // The program's own logarithm and power against the C math library's in
 // long double, across the ranges a strength meets: every alphabet size,
 // sums of inclusion-exclusion from 1 down to the smallest long doubles, and
@@ -331,6 +392,43 @@ TEST(StrengthArithmetic, AgreesWithTheMathLibrary)
             EXPECT_NEAR(composer::integer_power(wide(x), n).high, expected, 1e-13L * expected)
                 << static_cast<double>(x) << "^" << n;
         }
+    }
+}
+
+// The pairs hold what one long double drops, and the logarithm is good to
+// about 118 bits: its expected pairs were computed with Python's decimal
+// module at 80 digits and rounded to two long doubles.
+TEST(StrengthArithmetic, PairsKeepAboutTwiceTheBits)
+{
+    using composer::wide;
+    using composer::WideNumber;
+    const WideNumber tiny = wide(1) + wide(0x1p-100L);
+    EXPECT_EQ((tiny - wide(1)).high, 0x1p-100L);
+    const WideNumber third = wide(1) / wide(3);
+    EXPECT_EQ((third * wide(3) - wide(1)).high, 0) << static_cast<double>((third * wide(3) - wide(1)).high);
+    EXPECT_NE(third.low, 0);
+    EXPECT_EQ(composer::floor_of({5, -0x1p-80L}), 4);
+    EXPECT_EQ(composer::floor_of({5, 0x1p-80L}), 5);
+    EXPECT_EQ(composer::floor_of({5, 0}), 5);
+    EXPECT_EQ(composer::floor_of({5.5L, -0x1p-80L}), 5);
+    EXPECT_EQ(composer::floor_of({-0.5L, 0}), -1);
+    EXPECT_EQ(composer::floor_of({-3, 0x1p-80L}), -3);
+
+    const struct {
+        WideNumber x;
+        WideNumber log2;
+    } rows[] = {
+        {wide(3), {0xCAE00D1CFDEB43D0p-63L, -0xBFE9DBEBF2E8A45Ep-129L}},
+        {wide(94), {0xD1BF311E95D00DE4p-61L, -0x95D8AC4664F23FC7p-126L}},
+        {wide(1050) / wide(53), {0x89DD35BA0E9FBB92p-61L, -0x85E38C387F962E5Bp-126L}},
+        {wide(4) / wide(9), {-0x95C01A39FBD687A0p-63L, 0xBFE9DBEBF2E8A45Ep-128L}},
+        {wide(8), {3, 0}},
+        {wide(1), {0, 0}},
+    };
+    for (const auto& row : rows) {
+        const WideNumber found = composer::binary_logarithm(row.x);
+        const long double error = (found.high - row.log2.high) + (found.low - row.log2.low);
+        EXPECT_LE(std::fabs(error), 0x1p-118L * std::fabs(row.log2.high)) << static_cast<double>(row.log2.high);
     }
 }
 
