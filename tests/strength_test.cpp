@@ -430,6 +430,23 @@ TEST(StrengthArithmetic, PairsKeepAboutTwiceTheBits)
         const long double error = (found.high - row.log2.high) + (found.low - row.log2.low);
         EXPECT_LE(std::fabs(error), 0x1p-118L * std::fabs(row.log2.high)) << static_cast<double>(row.log2.high);
     }
+
+    // Terms of the inclusion-exclusion sum, exact as fractions and rounded
+    // the same way.
+    const struct {
+        WideNumber base;
+        std::size_t n;
+        WideNumber power;
+    } powers[] = {
+        {wide(93) / wide(94), 1000, {0xBE03801DB7E9F286p-79L, -0xBA2019121A1A0353p-146L}},
+        {wide(84) / wide(85), 65535, {0x87FC1E85580647FEp-1182L, 0xD9B2D926920EE536p-1251L}},
+        {wide(1) / wide(3), 64, {0xBD05488CA76C9EB4p-165L, -0x8020C0C7A753C8A2p-230L}},
+    };
+    for (const auto& row : powers) {
+        const WideNumber found = composer::integer_power(row.base, row.n);
+        const long double error = (found.high - row.power.high) + (found.low - row.power.low);
+        EXPECT_LE(std::fabs(error), 0x1p-110L * row.power.high) << row.n;
+    }
 }
 
 TEST(Policy, LeavesOutExactlyTheLookAlikes)
