@@ -67,6 +67,9 @@ class Strengths(unittest.TestCase):
             (["-S", "-c", "luds", "--bits=128"], b"131.09\n"),
             (["-S", "-d", "-B", "--bits=9"], b"9.00\n"),
             (["-S", "-n", "0", "0"], b"0.00\n"),
+            # Where a double floors to .87 (strength_test.cpp has the figures' source).
+            (["-S", "-l", "1963488629"], b"11192748566.86\n"),
+            (["-S", "-c", "luds", "2147483647"], b"14075872371.78\n"),
         ]
         for arguments, expected in rows:
             with self.subTest(arguments):
