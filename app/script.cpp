@@ -96,8 +96,8 @@ void write_text(std::string_view text, output::BlockOutputBuffer& out)
 void write_strength(const arguments::Passwords& request, output::BlockOutputBuffer& out)
 {
     const auto length = static_cast<std::size_t>(request.length);
-    const double bits = request.policy ? composer::policy_strength(*request.policy, length)
-                                       : composer::mode_strength(request.mode, length);
+    const composer::Bits bits = request.policy ? composer::policy_strength(*request.policy, length)
+                                               : composer::mode_strength(request.mode, length);
     char text[32];
     char* end = composer::format_strength(bits, text);
     *end++ = '\n';

@@ -2,11 +2,13 @@
 
 #include "composer/strength.h"
 
+#include <algorithm>
 #include <array>
 #include <charconv>
 #include <cstdio>
 #include <optional>
 #include <string_view>
+#include <vector>
 
 namespace arguments {
 
@@ -47,6 +49,10 @@ constexpr int k_most_bits = 4096;
 // its end of line.
 constexpr int k_longest_checked = 65535;
 
+// A class as a message names it, by CharacterClass.
+constexpr std::array<std::string_view, composer::k_class_count> k_class_nouns = {
+    "lower-case letter", "upper-case letter", "digit", "symbol"};
+
 const Option* short_option(char name)
 {
     for (const Option& option : k_options) {
@@ -82,6 +88,17 @@ std::string quoted(std::string_view text)
     return shown + "'";
 }
 
+// 'a', 'a' and 'b', 'a', 'b' and 'c'.
+std::string quoted_list(const std::vector<std::string>& names)
+{
+    std::string list;
+    for (std::size_t i = 0; i < names.size(); ++i) {
+        if (i > 0) list += i + 1 == names.size() ? " and " : ", ";
+        list += quoted(names[i]);
+    }
+    return list;
+}
+
 class Reader {
 public:
     Request read(int argc, const char* const* argv)
@@ -100,10 +117,13 @@ public:
             }
         }
         if (m_wanted) return *m_wanted;
+        if (!m_problem) check_choice();
         if (!m_problem) check_policy();
-        if (!m_problem && m_length_given && m_bits_text) problem("LENGTH and --bits cannot be given together");
+        if (!m_problem && m_length_text && m_bits_text) {
+            problem("LENGTH " + quoted(*m_length_text) + " and '--bits' cannot be given together");
+        }
         if (!m_problem && m_bits_text) take_bits(*m_bits_text);
-        if (!m_problem && !m_length_given && !m_bits_text) m_problem = "missing LENGTH";
+        if (!m_problem && !m_length_text && !m_bits_text) m_problem = "missing LENGTH";
         if (m_problem) return UsageError{*m_problem};
         return m_request;
     }
@@ -160,6 +180,7 @@ private:
         if (option.long_name == "symbols") {
             take_policy_option(spelling);
             take_characters(value, spelling, composer::k_symbols, "punctuation characters only");
+            // Given again, the last one counts.
             m_symbols = std::string(value);
             return;
         }
@@ -178,18 +199,18 @@ private:
         case 'x':
             take_policy_option(spelling);
             take_characters(value, spelling, k_printable, "printable ASCII only");
-            m_excluded += value;
+            m_exclusions.push_back({spelling, std::string(value)});
             break;
         case 'B':
             take_policy_option(spelling);
-            m_excluded += composer::k_look_alikes;
+            m_exclusions.push_back({spelling, std::string(composer::k_look_alikes)});
             break;
         case 'e':
             take_policy_option(spelling);
-            m_each_class = true;
+            if (m_each_spelling.empty()) m_each_spelling = spelling;
             break;
         case 'S': m_request.strength = true; break;
-        case 'n': take_number(value, "COUNT", m_request.count); break;
+        case 'n': take_number(value, "COUNT", spelling, m_request.count); break;
         case 'h':
             if (!m_wanted) m_wanted = Help{};
             break;
@@ -200,9 +221,10 @@ private:
     }
 
     // -d, -l, -m and -c each choose the characters: -d the digits, -l the
-    // letters, -c its classes, -m the mixed mode. The same set named twice
-    // is no problem.
-    void take_mode(composer::Mode mode, composer::ClassSet set, const std::string& spelling)
+    // letters, -c its classes (`word`), -m the mixed mode. The same set
+    // named twice is no problem. Two different ones wait for the class
+    // words to be checked: a word with a wrong letter chooses nothing yet.
+    void take_mode(composer::Mode mode, composer::ClassSet set, const std::string& spelling, std::string_view word = {})
     {
         if (set == k_mixed_set && !m_policy_spelling.empty()) {
             conflicts_with_mixed(m_policy_spelling, spelling);
@@ -212,10 +234,21 @@ private:
             m_request.mode = mode;
             m_set = set;
             m_mode_spelling = spelling;
-        } else if (set != m_set) {
-            problem("options " + quoted(m_mode_spelling) + " and " + quoted(spelling) + " choose different modes");
+            m_mode_word = std::string(word);
+            return;
         }
+        if (set == m_set) return;
+        if (spelling == m_mode_spelling && is_classes(spelling)) {
+            policy_problem(m_choice_problem, "option " + quoted(spelling) + " is given twice with different classes, " +
+                                                 quoted(m_mode_word) + " and " + quoted(word));
+            return;
+        }
+        const bool modes = !is_classes(spelling) && !is_classes(m_mode_spelling);
+        policy_problem(m_choice_problem, "options " + quoted(m_mode_spelling) + " and " + quoted(spelling) +
+                                             (modes ? " choose different modes" : " choose different classes"));
     }
+
+    static bool is_classes(std::string_view spelling) { return spelling == "-c" || spelling == "--classes"; }
 
     void take_policy_option(const std::string& spelling)
     {
@@ -227,8 +260,9 @@ private:
 
     void conflicts_with_mixed(const std::string& policy_spelling, const std::string& mixed_spelling)
     {
-        problem("options " + quoted(mixed_spelling) + " and " + quoted(policy_spelling) +
-                " conflict: the mixed mode keeps its own weights, and draws from no character policy");
+        policy_problem(m_choice_problem,
+                       "options " + quoted(mixed_spelling) + " and " + quoted(policy_spelling) +
+                           " conflict: the mixed mode keeps its own weights, and draws from no character policy");
     }
 
     // A word of class letters; a problem with it waits until every
@@ -239,14 +273,17 @@ private:
         for (const char letter : word) {
             const std::size_t at = composer::k_class_letters.find(letter);
             if (at == std::string_view::npos) {
-                policy_problem(m_class_problem,
-                               "invalid CLASSES " + quoted(word) + ": class letters are l, u, d and s");
+                policy_problem(m_class_problem, "invalid CLASSES " + quoted(word) + " for " + quoted(spelling) +
+                                                    ": class letters are l, u, d and s");
             } else {
                 set |= composer::class_bit(static_cast<composer::CharacterClass>(at));
             }
         }
-        if (word.empty()) policy_problem(m_class_problem, "invalid CLASSES '': it names no class");
-        take_mode(m_request.mode, set, spelling);
+        if (word.empty()) {
+            policy_problem(m_class_problem,
+                           "invalid CLASSES '' for " + quoted(spelling) + ": name one or more of l, u, d and s");
+        }
+        take_mode(m_request.mode, set, spelling, word);
     }
 
     void take_characters(std::string_view characters, const std::string& spelling, std::string_view allowed,
@@ -263,43 +300,98 @@ private:
         if (!slot) slot = std::move(text);
     }
 
+    // The class words, then the options that choose the characters.
+    void check_choice()
+    {
+        if (m_class_problem) return problem(*m_class_problem);
+        if (m_range_problem) return problem(*m_range_problem);
+        if (m_choice_problem) return problem(*m_choice_problem);
+    }
+
     void check_policy()
     {
         if (m_policy_spelling.empty()) return;
-        if (m_class_problem) return problem(*m_class_problem);
-        if (m_range_problem) return problem(*m_range_problem);
         const composer::ClassSet set = m_mode_spelling.empty() ? k_default_set : m_set;
-        const composer::Policy policy(set, m_symbols ? *m_symbols : composer::k_symbols, m_excluded, m_each_class);
+        const std::string_view symbols = m_symbols ? std::string_view(*m_symbols) : composer::k_symbols;
+        std::string excluded;
+        for (const Exclusion& exclusion : m_exclusions) excluded += exclusion.characters;
+        const composer::Policy policy(set, symbols, excluded, !m_each_spelling.empty());
         const std::size_t left = policy.alphabet().size();
         if (left < 2) {
-            return problem("exclusions leave " + std::to_string(left) + (left == 1 ? " character" : " characters") +
-                           ": at least two are needed");
+            const composer::Policy offered(set, symbols, "", false);
+            const auto names = shaping_options(set, offered.alphabet(), std::nullopt);
+            return problem(quoted_list(names) + verb_for(names) + std::to_string(left) +
+                           (left == 1 ? " character" : " characters") + ": a policy needs at least two");
         }
         for (std::size_t c = 0; c < composer::k_class_count; ++c) {
             const auto kind = static_cast<composer::CharacterClass>(c);
             if ((set & composer::class_bit(kind)) != 0 && policy.class_size(kind) == 0) {
-                return problem(std::string("class '") + composer::k_class_letters[c] + "' has no character left");
+                const composer::Policy offered(set, symbols, "", false);
+                const auto names = shaping_options(set, offered.alphabet(), kind);
+                const std::string chooser = m_mode_spelling.empty() ? "of the default classes lud"
+                                                                    : "of those " + quoted(m_mode_spelling) + " chose";
+                return problem(quoted_list(names) + verb_for(names) + "no " + std::string(k_class_nouns[c]) + " " +
+                               chooser);
             }
         }
         const auto classes = static_cast<int>(policy.class_count());
-        if (m_each_class && m_length_given && m_request.length < classes) {
-            return problem("LENGTH " + std::to_string(m_request.length) + " is too short for -e: each of the " +
-                           std::to_string(classes) + " classes needs a character");
+        if (!m_each_spelling.empty() && m_length_text && m_request.length < classes) {
+            return problem("LENGTH " + quoted(*m_length_text) + " is too short for " + quoted(m_each_spelling) +
+                           ": each of the " + std::to_string(classes) + " classes needs a character");
         }
-        if (m_each_class && m_length_given && m_request.length > k_longest_checked) {
-            return problem("LENGTH " + std::to_string(m_request.length) + " is too long for -e: at most " +
-                           std::to_string(k_longest_checked));
+        if (!m_each_spelling.empty() && m_length_text && m_request.length > k_longest_checked) {
+            return problem("LENGTH " + quoted(*m_length_text) + " is too long for " + quoted(m_each_spelling) +
+                           ": at most " + std::to_string(k_longest_checked));
         }
         m_request.policy = policy;
     }
 
+    // The options, as typed, that made the characters offered by the
+    // chosen classes (`set`) fewer: --symbols when the symbols are chosen,
+    // then each exclusion that takes one of them away (of class `only`,
+    // when given), in the order given.
+    std::vector<std::string> shaping_options(composer::ClassSet set, std::string_view offered,
+                                             std::optional<composer::CharacterClass> only) const
+    {
+        std::vector<std::string> names;
+        const bool symbols_chosen = (set & composer::class_bit(composer::CharacterClass::symbol)) != 0;
+        if (m_symbols && symbols_chosen && (!only || *only == composer::CharacterClass::symbol)) {
+            names.emplace_back("--symbols");
+        }
+        for (const Exclusion& exclusion : m_exclusions) {
+            bool takes = false;
+            for (const char c : exclusion.characters) {
+                composer::CharacterClass kind{};
+                if (offered.find(c) != std::string_view::npos && composer::class_of(c, kind) &&
+                    (!only || kind == *only)) {
+                    takes = true;
+                }
+            }
+            if (takes && std::find(names.begin(), names.end(), exclusion.spelling) == names.end()) {
+                names.push_back(exclusion.spelling);
+            }
+        }
+        return names;
+    }
+
+    // --symbols alone gives the characters; exclusions leave them.
+    static std::string verb_for(const std::vector<std::string>& names)
+    {
+        if (names.size() == 1 && names[0] == "--symbols") return " gives ";
+        return names.size() == 1 ? " leaves " : " leave ";
+    }
+
     void take_bits(const std::string& text)
     {
+        if (text.empty() || text.find_first_not_of("0123456789") != std::string::npos) {
+            return problem("invalid BITS " + quoted(text) + " for '--bits': decimal digits only");
+        }
         int bits = 0;
-        take_number(text, "BITS", bits);
-        if (m_problem) return;
-        if (bits < 1 || bits > k_most_bits) {
-            return problem("BITS " + quoted(text) + " is out of range: 1 to " + std::to_string(k_most_bits));
+        const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), bits);
+        static_cast<void>(end);
+        if (error == std::errc::result_out_of_range || bits < 1 || bits > k_most_bits) {
+            return problem("BITS " + quoted(text) + " for '--bits' is out of range: 1 to " +
+                           std::to_string(k_most_bits));
         }
         const std::size_t length = m_request.policy ? composer::shortest_length(*m_request.policy, bits)
                                                     : composer::shortest_length(m_request.mode, bits);
@@ -308,24 +400,26 @@ private:
 
     void take_operand(std::string_view operand)
     {
-        if (m_length_given) {
+        if (m_length_text) {
             problem("extra operand " + quoted(operand));
             return;
         }
-        m_length_given = true;
-        take_number(operand, "LENGTH", m_request.length);
+        m_length_text = std::string(operand);
+        take_number(operand, "LENGTH", {}, m_request.length);
     }
 
     // ASCII decimal digits only: from_chars alone would take a sign.
-    void take_number(std::string_view text, const char* name, int& value)
+    // `spelling` is the option whose value it is, empty for LENGTH.
+    void take_number(std::string_view text, const char* name, std::string_view spelling, int& value)
     {
+        const std::string whose = spelling.empty() ? "" : " for " + quoted(spelling);
         if (text.empty() || text.find_first_not_of("0123456789") != std::string_view::npos) {
-            problem(std::string("invalid ") + name + " " + quoted(text) + ": decimal digits only");
+            problem(std::string("invalid ") + name + " " + quoted(text) + whose + ": decimal digits only");
             return;
         }
         const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
         if (error == std::errc::result_out_of_range) {
-            problem(std::string(name) + " " + quoted(text) + " is out of range: at most 2147483647");
+            problem(std::string(name) + " " + quoted(text) + whose + " is out of range: at most 2147483647");
         }
         static_cast<void>(end);
     }
@@ -338,20 +432,30 @@ private:
     static constexpr std::string_view k_printable =
         " !\"#$%&'()*+,-./0123456789:;<=>?@ABCDEFGHIJKLMNOPQRSTUVWXYZ[\\]^_`abcdefghijklmnopqrstuvwxyz{|}~";
 
+    // An -x, --exclude, -B or --no-look-alikes as typed, and what it leaves
+    // out.
+    struct Exclusion {
+        std::string spelling;
+        std::string characters;
+    };
+
     Passwords m_request;
-    // The classes -d, -l or -c chose (k_mixed_set for -m), and the first
-    // option that chose them.
+    // The classes -d, -l or -c chose (k_mixed_set for -m), the first option
+    // that chose them, and its class word.
     composer::ClassSet m_set = 0;
     std::string m_mode_spelling;
+    std::string m_mode_word;
     // The first option that makes a policy.
     std::string m_policy_spelling;
     std::optional<std::string> m_symbols;
-    std::string m_excluded;
-    bool m_each_class = false;
+    std::vector<Exclusion> m_exclusions;
+    // The first -e or --each-class; empty without.
+    std::string m_each_spelling;
     std::optional<std::string> m_bits_text;
     std::optional<std::string> m_class_problem;
     std::optional<std::string> m_range_problem;
-    bool m_length_given = false;
+    std::optional<std::string> m_choice_problem;
+    std::optional<std::string> m_length_text;
     std::optional<Request> m_wanted;
     std::optional<std::string> m_problem;
 };

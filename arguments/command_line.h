@@ -46,13 +46,17 @@ using Request = std::variant<Passwords, Help, Version, UsageError>;
 // "--" ends the options. LENGTH and COUNT are ASCII decimal digits, 0 to
 // 2147483647. -c, -x, -B, -e or --symbols make a policy (the classes of
 // -d, -l or -c, lud by default); --bits=N gives LENGTH as the shortest
-// whose strength reaches N bits. -h and -V, wherever they stand as options,
-// take precedence over everything else; otherwise the first problem, in the
-// order of the arguments, is the one reported, and then the policy's
-// problems, checked once every argument is read, in this order: the class
-// word, characters out of range, fewer than two characters left, a chosen
-// class left empty, LENGTH too short or too long for -e, LENGTH with
-// --bits, --bits out of range; then a missing LENGTH.
+// whose strength reaches N bits; repeated -x add up, and of repeated
+// --symbols (or -n) the last counts. -h and -V, wherever they stand as
+// options, take precedence over everything else. Otherwise one problem is
+// reported, naming the options as typed: an argument's own (an unknown
+// option, a value missing or not taken, a bad LENGTH or COUNT, an extra
+// operand), the first in the order of the arguments; then, checked once
+// every argument is read, in this order: a class word, characters out of
+// range, options that choose different classes or modes (-m with a policy
+// among them), fewer than two characters left, a chosen class left empty,
+// LENGTH too short or too long for -e, LENGTH with --bits, --bits not
+// digits or out of range; then a missing LENGTH.
 Request read_command_line(int argc, const char* const* argv);
 
 } // namespace arguments

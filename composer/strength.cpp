@@ -11,13 +11,13 @@ namespace composer {
 namespace {
 
 // The number of allowed characters in the classes of `set`.
-double allowed_in(const Policy& policy, ClassSet set)
+std::size_t allowed_in(const Policy& policy, ClassSet set)
 {
     std::size_t count = 0;
     for (std::size_t c = 0; c < k_class_count; ++c) {
         if ((set >> c) & 1u) count += policy.class_size(static_cast<CharacterClass>(c));
     }
-    return static_cast<double>(count);
+    return count;
 }
 
 int popcount(ClassSet set)
@@ -27,14 +27,24 @@ int popcount(ClassSet set)
     return bits;
 }
 
-// floor(100 * bits + 1e-6), the hundredths a strength is printed with;
-// below 0 for no strength at all (-infinity).
-std::int64_t hundredths(double bits)
+WideNumber whole(std::size_t n)
 {
-    const double scaled = 100.0 * bits + 1e-6;
-    if (!(scaled >= 0)) return -1;
-    // Truncation is the floor of a number at or above 0.
-    return static_cast<std::int64_t>(scaled);
+    return wide(static_cast<long double>(n));
+}
+
+Bits no_strength()
+{
+    return wide(-std::numeric_limits<long double>::infinity());
+}
+
+// floor(100 * bits + 10^-6), the hundredths a strength is printed with;
+// below 0 for no strength at all (-infinity).
+std::int64_t hundredths(Bits bits)
+{
+    if (!(bits.high >= -1)) return -1;
+    const WideNumber scaled = wide(100) * bits + wide(1) / wide(1000000);
+    if (scaled.high < 0) return -1;
+    return floor_of(scaled);
 }
 
 template <class Strength>
@@ -47,42 +57,42 @@ std::size_t shortest(Strength strength, int wanted)
 
 } // namespace
 
-double mixed_bits_per_character()
+Bits mixed_bits_per_character()
 {
-    return 53.0 / 105.0 * binary_logarithm(1050.0 / 53.0) + 52.0 / 105.0 * binary_logarithm(105.0);
+    return wide(53) / wide(105) * (binary_logarithm(wide(1050)) - binary_logarithm(wide(53))) +
+           wide(52) / wide(105) * binary_logarithm(wide(105));
 }
 
-double mode_strength(Mode mode, std::size_t length)
+Bits mode_strength(Mode mode, std::size_t length)
 {
-    const auto n = static_cast<double>(length);
+    const WideNumber n = whole(length);
     switch (mode) {
-    case Mode::digits: return n * binary_logarithm(10.0);
-    case Mode::letters: return n * binary_logarithm(52.0);
+    case Mode::digits: return n * binary_logarithm(wide(10));
+    case Mode::letters: return n * binary_logarithm(wide(52));
     case Mode::mixed: break;
     }
     return n * mixed_bits_per_character();
 }
 
-double policy_strength(const Policy& policy, std::size_t length)
+Bits policy_strength(const Policy& policy, std::size_t length)
 {
-    const auto size = static_cast<double>(policy.alphabet().size());
-    const auto n = static_cast<double>(length);
+    const std::size_t size = policy.alphabet().size();
     const ClassSet required = policy.required();
     // Fewer characters than required classes: the sum is 0, which rounding
     // would not always give.
-    if (length < static_cast<std::size_t>(popcount(required))) return -std::numeric_limits<double>::infinity();
+    if (length < static_cast<std::size_t>(popcount(required))) return no_strength();
     // Every subset of the required classes, by inclusion-exclusion.
-    double sum = 0;
+    WideNumber sum;
     for (ClassSet subset = required;; subset = static_cast<ClassSet>((subset - 1) & required)) {
-        const double term = integer_power(1.0 - allowed_in(policy, subset) / size, length);
-        sum += popcount(subset) % 2 == 0 ? term : -term;
+        const WideNumber term = integer_power(whole(size - allowed_in(policy, subset)) / whole(size), length);
+        sum = popcount(subset) % 2 == 0 ? sum + term : sum - term;
         if (subset == 0) break;
     }
-    if (sum <= 0) return -std::numeric_limits<double>::infinity();
-    return n * binary_logarithm(size) + binary_logarithm(sum);
+    if (sum.high <= 0) return no_strength();
+    return whole(length) * binary_logarithm(whole(size)) + binary_logarithm(sum);
 }
 
-bool reaches(double bits, int wanted)
+bool reaches(Bits bits, int wanted)
 {
     return hundredths(bits) >= std::int64_t{100} * wanted;
 }
@@ -97,7 +107,7 @@ std::size_t shortest_length(const Policy& policy, int wanted)
     return shortest([&policy](std::size_t length) { return policy_strength(policy, length); }, wanted);
 }
 
-char* format_strength(double bits, char* out)
+char* format_strength(Bits bits, char* out)
 {
     const std::int64_t printed = hundredths(bits);
     char* end = std::to_chars(out, out + 20, printed / 100).ptr;

@@ -67,6 +67,9 @@ class Strengths(unittest.TestCase):
             (["-S", "-c", "luds", "--bits=128"], b"131.09\n"),
             (["-S", "-d", "-B", "--bits=9"], b"9.00\n"),
             (["-S", "-n", "0", "0"], b"0.00\n"),
+            # Where a double floors to .87 (strength_test.cpp has the figures' source).
+            (["-S", "-l", "1963488629"], b"11192748566.86\n"),
+            (["-S", "-c", "luds", "2147483647"], b"14075872371.78\n"),
         ]
         for arguments, expected in rows:
             with self.subTest(arguments):
@@ -85,11 +88,17 @@ class Strengths(unittest.TestCase):
 class UsageErrors(unittest.TestCase):
     def test_a_policy_problem_is_one_line_status_64_and_nothing_written(self):
         rows = [
-            (["-c", "lx", "8"], b"invalid CLASSES 'lx': class letters are l, u, d and s"),
+            (["-c", "lx", "8"], b"invalid CLASSES 'lx' for '-c': class letters are l, u, d and s"),
             (["-x", "\x7f", "8"], b"invalid CHARS '\\x7F' for '-x': printable ASCII only"),
-            (["-e", "-c", "luds", "3"], b"LENGTH 3 is too short for -e: each of the 4 classes needs a character"),
-            (["-e", "65536"], b"LENGTH 65536 is too long for -e: at most 65535"),
-            (["--bits=4097"], b"BITS '4097' is out of range: 1 to 4096"),
+            (["-e", "-c", "luds", "3"], b"LENGTH '3' is too short for '-e': each of the 4 classes needs a character"),
+            (["-e", "65536"], b"LENGTH '65536' is too long for '-e': at most 65535"),
+            (["--bits=4097"], b"BITS '4097' for '--bits' is out of range: 1 to 4096"),
+            (["--symbols=!", "-c", "s", "5"], b"'--symbols' gives 1 character: a policy needs at least two"),
+            (["-l", "-x", "abcdefghijklmnopqrstuvwxyz", "8"], b"'-x' leaves no lower-case letter of those '-l' chose"),
+            (["-c", "ul", "-c", "d", "8"], b"option '-c' is given twice with different classes, 'ul' and 'd'"),
+            (["--each-class", "-c", "lu", "1"],
+             b"LENGTH '1' is too short for '--each-class': each of the 2 classes needs a character"),
+            (["-c", "z", "-d", "5"], b"invalid CLASSES 'z' for '-c': class letters are l, u, d and s"),
             (["--=5"], b"unknown option '--=5'"),
         ]
         for arguments, message in rows:

@@ -187,7 +187,7 @@ class Policies(unittest.TestCase):
         result = run_with(["-e", "-c", "luds", "3"])
         self.assertEqual(result.returncode, 64)
         self.assertEqual(result.stderr.replace(b"\r\n", b"\n"),
-                         b"quorvane: LENGTH 3 is too short for -e: each of the 4 classes needs a character\n"
+                         b"quorvane: LENGTH '3' is too short for '-e': each of the 4 classes needs a character\n"
                          b"Try 'quorvane --help' for more information.\n")
 
 

@@ -208,7 +208,7 @@ TEST_P(StrengthTable, IsTheCountOfPasswordsThatMeetThePolicy)
     EXPECT_EQ(static_cast<std::size_t>(passwords->length), length);
     const double counted = std::log2(static_cast<double>(count_by_hand(row.alphabet, row.required, length)));
     EXPECT_EQ(asked.written, printed(counted) + "\n");
-    EXPECT_NEAR(composer::policy_strength(*passwords->policy, length), counted, 1e-9);
+    EXPECT_NEAR(static_cast<double>(composer::policy_strength(*passwords->policy, length).high), counted, 1e-9);
     EXPECT_TRUE(asked.byte_calls.empty()) << "a strength fetched a key";
 }
 
@@ -230,7 +230,7 @@ TEST(Strength, BelowTheRequiredClassesNothingMeets)
     ASSERT_EQ(policy.alphabet(), alphabet);
     for (std::size_t length = 0; length < 4; ++length) {
         EXPECT_EQ(count_by_hand(alphabet, 0b1111, length), 0u);
-        EXPECT_TRUE(std::isinf(composer::policy_strength(policy, length))) << length;
+        EXPECT_TRUE(std::isinf(composer::policy_strength(policy, length).high)) << length;
         const std::string text = std::to_string(length);
         EXPECT_TRUE(
             std::holds_alternative<arguments::UsageError>(ask({"-c", "luds", "-e", "-S", text.c_str()}).request));
@@ -285,47 +285,167 @@ TEST(Strength, TheQuotedFigures)
     EXPECT_EQ(ask({"-S", "-n", "0", "-d", "2"}).written, "6.64\n");
 }
 
-// The look-alikes, and how many characters each set keeps without them.
-// The program's own logarithm and power against the C math library's,
-// across the ranges a strength meets: every alphabet size, sums of
-// inclusion-exclusion from 1 down to the smallest doubles, and the numbers
-// either side of the points where the logarithm changes how it splits x.
+// Strengths far past what can be counted by hand, each printed as
+// floor(100 x + 10^-6) / 100 of the exact x. The figures were computed once,
+// outside the program, with Python's decimal module at 60 significant
+// digits: x = LENGTH * log2 N for a uniform draw, LENGTH * H for the mixed
+// mode, and LENGTH * log2 N + log2 of the inclusion-exclusion sum for -e.
+// The lengths "at the edge" were found from the continued fraction of
+// 100 log2 N (or 100 H): there 100 x lies within about 10^-9 of k - 10^-6,
+// below it (the hundredth stays) or above it (the next hundredth), where a
+// long double alone cannot tell and a double is a hundred thousand times
+// too coarse.
+struct LargeCase {
+    std::vector<const char*> arguments;
+    const char* printed;
+};
+
+const std::vector<LargeCase> k_large_cases = {
+    // The modes, at the largest LENGTH and at the one a double floors wrong.
+    {{"-l", "1963488629"}, "11192748566.86"},
+    {{"-l", "2147483647"}, "12241601075.41"},
+    {{"-d", "1963488629"}, "6522568040.66"},
+    {{"-d", "2147483647"}, "7133786260.28"},
+    {{"-m", "1963488629"}, "10798779508.12"},
+    {{"-m", "2147483647"}, "11810713878.72"},
+    // The modes at the edge, below it and above it.
+    {{"-l", "197336889"}, "1124907039.90"},
+    {{"-l", "1929265547"}, "10997661950.96"},
+    {{"-m", "334261936"}, "1838371198.84"},
+    {{"-m", "1931025142"}, "10620237074.52"},
+    {{"-d", "1920496929"}, "6379752704.58"},
+    {{"-d", "145483146"}, "483284550.03"},
+    // Policies without -e; two characters and eight give whole bits.
+    {{"-c", "luds", "2147483647"}, "14075872371.78"},
+    {{"-c", "luds", "834380250"}, "5469019484.71"},
+    {{"-c", "lud", "-B", "2147483647"}, "12471199727.44"},
+    {{"-c", "s", "--symbols=!#", "2147483647"}, "2147483647.00"},
+    {{"-d", "-B", "2147483647"}, "6442450941.00"},
+    // -e, up to its largest LENGTH, with classes of one character whose
+    // terms of the sum still count.
+    {{"-c", "luds", "-e", "65535"}, "429554.98"},
+    {{"-c", "ld", "-e", "-x", "012345678", "65535"}, "311611.55"},
+    {{"-c", "ld", "-e", "-x", "012345678", "27"}, "127.73"},
+    {{"-c", "ld", "-e", "-x", "012345678", "1000"}, "4754.88"},
+    {{"-c", "luds", "-e", "-x", "012345678", "1000"}, "6409.39"},
+    {{"-c", "lud", "-e", "-B", "4096"}, "23786.92"},
+    {{"-c", "luds", "-e", "--symbols=!", "4096"}, "24482.93"},
+    {{"-c", "luds", "-e", "--symbols=!", "65535"}, "391721.03"},
+};
+
+TEST(Strength, FloorsTheExactFigureAtLargeLengths)
+{
+    for (const LargeCase& row : k_large_cases) {
+        std::vector<const char*> arguments = row.arguments;
+        arguments.push_back("-S");
+        const Asked asked = ask(arguments);
+        EXPECT_EQ(asked.errors, "");
+        std::string shown;
+        for (const char* argument : row.arguments) shown += std::string(argument) + " ";
+        EXPECT_EQ(asked.written, std::string(row.printed) + "\n") << shown;
+    }
+}
+
+// The program's own logarithm and power against the C math library's in
+// long double, across the ranges a strength meets: every alphabet size,
+// sums of inclusion-exclusion from 1 down to the smallest long doubles, and
+// the numbers either side of the points where the logarithm changes how it
+// splits x. The library is good to about a unit in the last place of a
+// long double; the wide figures below hold the program to far more.
 TEST(StrengthArithmetic, AgreesWithTheMathLibrary)
 {
-    std::vector<double> xs = {1.0,
-                              2.0,
-                              0.5,
-                              10.0,
-                              52.0,
-                              105.0,
-                              1050.0 / 53.0,
-                              94.0,
-                              1e-300,
-                              1e300,
-                              std::numeric_limits<double>::min(),
-                              std::numeric_limits<double>::denorm_min(),
-                              std::numeric_limits<double>::min() / 3,
-                              std::numeric_limits<double>::max()};
-    for (double edge : {1.0, std::sqrt(2.0), std::sqrt(0.5), 2.0}) {
-        xs.push_back(std::nextafter(edge, 0.0));
-        xs.push_back(std::nextafter(edge, 4.0));
+    using composer::wide;
+    std::vector<long double> xs = {1.0L,
+                                   2.0L,
+                                   0.5L,
+                                   10.0L,
+                                   52.0L,
+                                   105.0L,
+                                   1050.0L / 53.0L,
+                                   94.0L,
+                                   1e-300L,
+                                   1e300L,
+                                   1e-4000L,
+                                   std::numeric_limits<long double>::min(),
+                                   std::numeric_limits<long double>::denorm_min(),
+                                   std::numeric_limits<long double>::min() / 3,
+                                   std::numeric_limits<long double>::max()};
+    for (long double edge : {1.0L, std::sqrt(2.0L), std::sqrt(0.5L), 2.0L}) {
+        xs.push_back(std::nextafter(edge, 0.0L));
+        xs.push_back(std::nextafter(edge, 4.0L));
     }
     for (int size = 2; size <= 94; ++size) xs.push_back(size);
-    for (double x = 1e-12; x < 1e12; x *= 1.37) xs.push_back(x);
-    for (double x : xs) {
-        const double expected = std::log2(x);
-        EXPECT_NEAR(composer::binary_logarithm(x), expected, 4e-16 * std::max(1.0, std::fabs(expected))) << x;
+    for (long double x = 1e-12L; x < 1e12L; x *= 1.37L) xs.push_back(x);
+    for (long double x : xs) {
+        const long double expected = std::log2(x);
+        const composer::WideNumber found = composer::binary_logarithm(wide(x));
+        EXPECT_NEAR(found.high, expected, 0x1p-62L * std::max(1.0L, std::fabs(expected))) << static_cast<double>(x);
     }
-    EXPECT_EQ(composer::binary_logarithm(0.0), -std::numeric_limits<double>::infinity());
+    EXPECT_EQ(composer::binary_logarithm(wide(0)).high, -std::numeric_limits<long double>::infinity());
 
-    for (double x : {0.0, 1.0, 0.5, 1.0 - 1.0 / 94, 1.0 - 10.0 / 94, 1.0 - 52.0 / 62, 1.0 - 84.0 / 94, 0.25}) {
+    for (long double x :
+         {0.0L, 1.0L, 0.5L, 1.0L - 1.0L / 94, 1.0L - 10.0L / 94, 1.0L - 52.0L / 62, 1.0L - 84.0L / 94, 0.25L}) {
         for (std::size_t n : {0, 1, 2, 3, 7, 16, 100, 1000, 4096, 65535, 1000000}) {
-            // In the widest type: some C runtimes' pow of doubles is
-            // itself a few thousand units off at these powers.
-            const auto expected =
-                static_cast<double>(std::pow(static_cast<long double>(x), static_cast<long double>(n)));
-            EXPECT_NEAR(composer::integer_power(x, n), expected, 1e-13 * expected) << x << "^" << n;
+            // Some C runtimes' pow is itself a few thousand units off at
+            // these powers.
+            const long double expected = std::pow(x, static_cast<long double>(n));
+            EXPECT_NEAR(composer::integer_power(wide(x), n).high, expected, 1e-13L * expected)
+                << static_cast<double>(x) << "^" << n;
         }
+    }
+}
+
+// The pairs hold what one long double drops, and the logarithm is good to
+// about 118 bits: its expected pairs were computed with Python's decimal
+// module at 80 digits and rounded to two long doubles.
+TEST(StrengthArithmetic, PairsKeepAboutTwiceTheBits)
+{
+    using composer::wide;
+    using composer::WideNumber;
+    const WideNumber tiny = wide(1) + wide(0x1p-100L);
+    EXPECT_EQ((tiny - wide(1)).high, 0x1p-100L);
+    const WideNumber third = wide(1) / wide(3);
+    EXPECT_EQ((third * wide(3) - wide(1)).high, 0) << static_cast<double>((third * wide(3) - wide(1)).high);
+    EXPECT_NE(third.low, 0);
+    EXPECT_EQ(composer::floor_of({5, -0x1p-80L}), 4);
+    EXPECT_EQ(composer::floor_of({5, 0x1p-80L}), 5);
+    EXPECT_EQ(composer::floor_of({5, 0}), 5);
+    EXPECT_EQ(composer::floor_of({5.5L, -0x1p-80L}), 5);
+    EXPECT_EQ(composer::floor_of({-0.5L, 0}), -1);
+    EXPECT_EQ(composer::floor_of({-3, 0x1p-80L}), -3);
+
+    const struct {
+        WideNumber x;
+        WideNumber log2;
+    } rows[] = {
+        {wide(3), {0xCAE00D1CFDEB43D0p-63L, -0xBFE9DBEBF2E8A45Ep-129L}},
+        {wide(94), {0xD1BF311E95D00DE4p-61L, -0x95D8AC4664F23FC7p-126L}},
+        {wide(1050) / wide(53), {0x89DD35BA0E9FBB92p-61L, -0x85E38C387F962E5Bp-126L}},
+        {wide(4) / wide(9), {-0x95C01A39FBD687A0p-63L, 0xBFE9DBEBF2E8A45Ep-128L}},
+        {wide(8), {3, 0}},
+        {wide(1), {0, 0}},
+    };
+    for (const auto& row : rows) {
+        const WideNumber found = composer::binary_logarithm(row.x);
+        const long double error = (found.high - row.log2.high) + (found.low - row.log2.low);
+        EXPECT_LE(std::fabs(error), 0x1p-118L * std::fabs(row.log2.high)) << static_cast<double>(row.log2.high);
+    }
+
+    // Terms of the inclusion-exclusion sum, exact as fractions and rounded
+    // the same way.
+    const struct {
+        WideNumber base;
+        std::size_t n;
+        WideNumber power;
+    } powers[] = {
+        {wide(93) / wide(94), 1000, {0xBE03801DB7E9F286p-79L, -0xBA2019121A1A0353p-146L}},
+        {wide(84) / wide(85), 65535, {0x87FC1E85580647FEp-1182L, 0xD9B2D926920EE536p-1251L}},
+        {wide(1) / wide(3), 64, {0xBD05488CA76C9EB4p-165L, -0x8020C0C7A753C8A2p-230L}},
+    };
+    for (const auto& row : powers) {
+        const WideNumber found = composer::integer_power(row.base, row.n);
+        const long double error = (found.high - row.power.high) + (found.low - row.power.low);
+        EXPECT_LE(std::fabs(error), 0x1p-110L * row.power.high) << row.n;
     }
 }
 
