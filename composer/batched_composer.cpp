@@ -1,6 +1,7 @@
 #include "composer/batched_composer.h"
 
 #include "composer/characters.h"
+#include "composer/class_check.h"
 #include "composer/letter_kernel.h"
 #include "composer/mixed_kernel.h"
 
@@ -83,6 +84,21 @@ void draw_from_alphabet(char* next, std::size_t count, randomness::PooledRandom&
     }
 }
 
+// A password of `count` characters drawn again over itself: with enough
+// queued, copied sixteen at a time (the last sixteen overlapping), which
+// is most of the cost of a short password's copy by memcpy.
+void draw_again(char* password, std::size_t count, randomness::PooledRandom& random)
+{
+    if (count < 16 || random.available_chosen() < count) {
+        draw_from_alphabet(password, count, random);
+        return;
+    }
+    const std::uint8_t* const queued = random.queued_chosen();
+    for (std::size_t at = 0; at + 16 < count; at += 16) std::memcpy(password + at, queued + at, 16);
+    std::memcpy(password + count - 16, queued + count - 16, 16);
+    random.consume_chosen(static_cast<unsigned>(count));
+}
+
 } // namespace
 
 void compose_in_batches(const Policy& policy, std::size_t length, std::size_t lines, randomness::PooledRandom& random,
@@ -101,18 +117,25 @@ void compose_in_batches(const Policy& policy, std::size_t length, std::size_t li
         return;
     }
     // Every password drawn first, in one run as unchecked ones are, then
-    // each checked where it lies and, while it misses a class, wiped and
-    // drawn again whole: each is still the first of its own attempts that
-    // meets the policy, every attempt made of fresh draws.
+    // each checked where it lies and, while it misses a class, drawn again
+    // whole over itself: each is still the first of its own attempts that
+    // meets the policy, every attempt made of fresh draws. A failed draw
+    // leaves a password partly drawn again, which the caller drops with
+    // the rest of the buffer, unwritten and wiped.
     const auto [begin, end] = out.free_space();
     // The caller's mistake, which it sees: nothing is written.
     if (static_cast<std::size_t>(end - begin) < length * lines) return;
     draw_from_alphabet(begin, length * lines, random);
-    for (char* password = begin; password != begin + length * lines; password += length) {
-        while (!policy.meets(password, length)) {
-            std::memset(password, 0, length);
-            draw_from_alphabet(password, length, random);
-        }
+    // Nothing to check in empty passwords, which no drawing can change.
+    for (std::size_t line = 0; length > 0 && line < lines; ++line) {
+        // The misses are few: the check runs on to the next one without a
+        // call or a branch taken between passwords.
+        line += first_miss(policy, begin + line * length, length, lines - line);
+        if (line == lines) break;
+        char* const password = begin + line * length;
+        do {
+            draw_again(password, length, random);
+        } while (first_miss(policy, password, length, 1) == 0);
     }
     out.commit(begin + length * lines);
 }
