@@ -126,16 +126,17 @@ void compose_in_batches(const Policy& policy, std::size_t length, std::size_t li
     // The caller's mistake, which it sees: nothing is written.
     if (static_cast<std::size_t>(end - begin) < length * lines) return;
     draw_from_alphabet(begin, length * lines, random);
-    // Nothing to check in empty passwords, which no drawing can change.
-    for (std::size_t line = 0; length > 0 && line < lines; ++line) {
-        // The misses are few: the check runs on to the next one without a
-        // call or a branch taken between passwords.
-        line += first_miss(policy, begin + line * length, length, lines - line);
-        if (line == lines) break;
-        char* const password = begin + line * length;
-        do {
-            draw_again(password, length, random);
-        } while (first_miss(policy, password, length, 1) == 0);
+    // Checked sixteen at a time; the misses are few, and drawn again in
+    // order. Nothing to check in empty passwords, which no drawing changes.
+    for (std::size_t line = 0; length > 0 && line < lines; line += k_checked_at_once) {
+        const std::size_t group = std::min(k_checked_at_once, lines - line);
+        for (std::uint32_t missed = misses(policy, begin + line * length, length, group); missed != 0;
+             missed &= missed - 1) {
+            char* const password = begin + (line + static_cast<std::size_t>(__builtin_ctz(missed))) * length;
+            do {
+                draw_again(password, length, random);
+            } while (misses(policy, password, length, 1) != 0);
+        }
     }
     out.commit(begin + length * lines);
 }

@@ -3,14 +3,14 @@
 namespace composer {
 
 // Processor families without a vectorised check: the scalar one.
-std::size_t first_miss(const Policy& policy, const char* passwords, std::size_t length, std::size_t lines)
+std::uint32_t misses(const Policy& policy, const char* passwords, std::size_t length, std::size_t count)
 {
-    return first_miss_scalar(policy, passwords, length, lines);
+    return misses_scalar(policy, passwords, length, count);
 }
 
 std::vector<NamedClassCheck> class_checks()
 {
-    return {{"scalar", first_miss_scalar, true}};
+    return {{"scalar", misses_scalar, true}};
 }
 
 } // namespace composer

@@ -2,12 +2,13 @@
 
 namespace composer {
 
-std::size_t first_miss_scalar(const Policy& policy, const char* passwords, std::size_t length, std::size_t lines)
+std::uint32_t misses_scalar(const Policy& policy, const char* passwords, std::size_t length, std::size_t count)
 {
-    for (std::size_t line = 0; line < lines; ++line) {
-        if (!policy.meets(passwords + line * length, length)) return line;
+    std::uint32_t missed = 0;
+    for (std::size_t i = 0; i < count; ++i) {
+        if (!policy.meets(passwords + i * length, length)) missed |= std::uint32_t{1} << i;
     }
-    return lines;
+    return missed;
 }
 
 } // namespace composer

@@ -1,6 +1,5 @@
 #include "composer/class_check.h"
 
-#include <cstdint>
 #include <cstring>
 #include <emmintrin.h>
 
@@ -8,47 +7,31 @@ namespace composer {
 
 namespace {
 
-// The classes seen in a password, sixteen characters at a time. SSE2 is
-// part of every x86-64 processor: no dispatch.
-class ClassMasks {
-public:
-    void take(__m128i characters)
-    {
-        const __m128i lower = in_range(characters, 'a', 26);
-        const __m128i upper = in_range(characters, 'A', 26);
-        const __m128i digit = in_range(characters, '0', 10);
-        m_lower = _mm_or_si128(m_lower, lower);
-        m_upper = _mm_or_si128(m_upper, upper);
-        m_digit = _mm_or_si128(m_digit, digit);
-        m_classified = _mm_and_si128(m_classified, _mm_or_si128(_mm_or_si128(lower, upper), digit));
-    }
+// SSE2 is part of every x86-64 processor: no dispatch. Each character's
+// class becomes one bit of its byte, as class_bit gives it (1 lower, 2
+// upper, 4 digit, 8 anything else, a symbol); ORed over a password's
+// bytes, they are the classes it holds.
+static_assert(class_bit(CharacterClass::lower) == 1 && class_bit(CharacterClass::upper) == 2 &&
+              class_bit(CharacterClass::digit) == 4 && class_bit(CharacterClass::symbol) == 8);
 
-    // The required classes not seen.
-    unsigned missed(unsigned required) const
-    {
-        const unsigned seen = (_mm_movemask_epi8(m_lower) != 0 ? class_bit(CharacterClass::lower) : 0u) |
-                              (_mm_movemask_epi8(m_upper) != 0 ? class_bit(CharacterClass::upper) : 0u) |
-                              (_mm_movemask_epi8(m_digit) != 0 ? class_bit(CharacterClass::digit) : 0u) |
-                              (_mm_movemask_epi8(m_classified) != 0xffff ? class_bit(CharacterClass::symbol) : 0u);
-        return required & ~seen;
-    }
+// All ones in each byte where first <= character < first + size. SSE2
+// compares signed bytes only: each is moved by 128 - first, wrapping, so
+// that the range starts at -128.
+__m128i in_range(__m128i characters, char first, char size)
+{
+    const __m128i moved = _mm_add_epi8(characters, _mm_set1_epi8(static_cast<char>(128 - first)));
+    return _mm_cmplt_epi8(moved, _mm_set1_epi8(static_cast<char>(size - 128)));
+}
 
-private:
-    // All ones in each byte where first <= character < first + size. SSE2
-    // compares signed bytes only: each is moved by 128 - first, wrapping,
-    // so that the range starts at -128.
-    static __m128i in_range(__m128i characters, char first, char size)
-    {
-        const __m128i moved = _mm_add_epi8(characters, _mm_set1_epi8(static_cast<char>(128 - first)));
-        return _mm_cmplt_epi8(moved, _mm_set1_epi8(static_cast<char>(size - 128)));
-    }
-
-    __m128i m_lower = _mm_setzero_si128();
-    __m128i m_upper = _mm_setzero_si128();
-    __m128i m_digit = _mm_setzero_si128();
-    // All ones where every character seen so far is a letter or a digit.
-    __m128i m_classified = _mm_set1_epi8(-1);
-};
+__m128i class_bits(__m128i characters)
+{
+    // 8, less 7, 6 or 4 where the character is a lower-case letter, an
+    // upper-case one or a digit, whose ranges do not overlap.
+    const __m128i lower = _mm_and_si128(in_range(characters, 'a', 26), _mm_set1_epi8(-7));
+    const __m128i upper = _mm_and_si128(in_range(characters, 'A', 26), _mm_set1_epi8(-6));
+    const __m128i digit = _mm_and_si128(in_range(characters, '0', 10), _mm_set1_epi8(-4));
+    return _mm_add_epi8(_mm_add_epi8(_mm_set1_epi8(8), lower), _mm_add_epi8(upper, digit));
+}
 
 __m128i sixteen_at(const char* characters)
 {
@@ -60,59 +43,91 @@ __m128i eight_at(const char* characters)
     return _mm_loadl_epi64(reinterpret_cast<const __m128i*>(characters));
 }
 
-// The passwords in turn, each taken whole into its masks by `take`: one
-// loop for each range of lengths, so the choice among them is made once.
-template <class Take>
-std::size_t first_miss_taking(const char* passwords, std::size_t length, std::size_t lines, unsigned required,
-                              Take take)
+// Byte i of the result: the OR of every byte of vector i. Each step
+// interleaves pairs of vectors and ORs the halves, so that after four
+// steps each byte has met all sixteen of its own vector's.
+__m128i or_each(const __m128i (&bits)[k_checked_at_once])
 {
-    for (std::size_t line = 0; line < lines; ++line) {
-        ClassMasks masks;
-        take(masks, passwords + line * length);
-        if (masks.missed(required) != 0) return line;
+    __m128i pairs[8], quads[4], octets[2];
+    for (int i = 0; i < 8; ++i) {
+        pairs[i] = _mm_or_si128(_mm_unpacklo_epi8(bits[2 * i], bits[2 * i + 1]),
+                                _mm_unpackhi_epi8(bits[2 * i], bits[2 * i + 1]));
     }
-    return lines;
+    for (int i = 0; i < 4; ++i) {
+        quads[i] = _mm_or_si128(_mm_unpacklo_epi16(pairs[2 * i], pairs[2 * i + 1]),
+                                _mm_unpackhi_epi16(pairs[2 * i], pairs[2 * i + 1]));
+    }
+    for (int i = 0; i < 2; ++i) {
+        octets[i] = _mm_or_si128(_mm_unpacklo_epi32(quads[2 * i], quads[2 * i + 1]),
+                                 _mm_unpackhi_epi32(quads[2 * i], quads[2 * i + 1]));
+    }
+    return _mm_or_si128(_mm_unpacklo_epi64(octets[0], octets[1]), _mm_unpackhi_epi64(octets[0], octets[1]));
 }
 
-std::size_t first_miss_sse2(const Policy& policy, const char* passwords, std::size_t length, std::size_t lines)
+// `count` passwords, each made one vector of class bits by `bits_of`: one
+// loop for each range of lengths, so the choice among them is made once.
+template <class BitsOf>
+std::uint32_t misses_of(unsigned required, const char* passwords, std::size_t length, std::size_t count, BitsOf bits_of)
+{
+    if (count == 1) {
+        __m128i bits = bits_of(passwords);
+        bits = _mm_or_si128(bits, _mm_srli_si128(bits, 8));
+        bits = _mm_or_si128(bits, _mm_srli_si128(bits, 4));
+        bits = _mm_or_si128(bits, _mm_srli_si128(bits, 2));
+        bits = _mm_or_si128(bits, _mm_srli_si128(bits, 1));
+        return (required & ~static_cast<unsigned>(_mm_cvtsi128_si32(bits))) != 0 ? 1 : 0;
+    }
+    __m128i each[k_checked_at_once];
+    for (std::size_t i = 0; i < k_checked_at_once; ++i) {
+        each[i] = i < count ? bits_of(passwords + i * length) : _mm_setzero_si128();
+    }
+    const __m128i wanted = _mm_set1_epi8(static_cast<char>(required));
+    const __m128i held = _mm_cmpeq_epi8(_mm_and_si128(or_each(each), wanted), wanted);
+    const auto all = static_cast<std::uint32_t>((std::uint32_t{1} << count) - 1);
+    return ~static_cast<std::uint32_t>(_mm_movemask_epi8(held)) & all;
+}
+
+std::uint32_t misses_sse2(const Policy& policy, const char* passwords, std::size_t length, std::size_t count)
 {
     const unsigned required = policy.required();
     if (length >= 16) {
-        return first_miss_taking(passwords, length, lines, required, [length](ClassMasks& masks, const char* password) {
-            std::size_t at = 0;
-            for (; at + 16 <= length; at += 16) masks.take(sixteen_at(password + at));
+        return misses_of(required, passwords, length, count, [length](const char* password) {
+            __m128i bits = class_bits(sixteen_at(password));
+            std::size_t at = 16;
+            for (; at + 16 <= length; at += 16) bits = _mm_or_si128(bits, class_bits(sixteen_at(password + at)));
             // The last sixteen again: no class the password lacks.
-            if (at < length) masks.take(sixteen_at(password + length - 16));
+            if (at < length) bits = _mm_or_si128(bits, class_bits(sixteen_at(password + length - 16)));
+            return bits;
         });
     }
     // Shorter ones are read as two halves, again overlapping, or the first
     // few filled out with the last: no byte from beyond the password.
     if (length >= 8) {
-        return first_miss_taking(passwords, length, lines, required, [length](ClassMasks& masks, const char* password) {
-            masks.take(_mm_unpacklo_epi64(eight_at(password), eight_at(password + length - 8)));
+        return misses_of(required, passwords, length, count, [length](const char* password) {
+            return class_bits(_mm_unpacklo_epi64(eight_at(password), eight_at(password + length - 8)));
         });
     }
     if (length > 0) {
-        return first_miss_taking(passwords, length, lines, required, [length](ClassMasks& masks, const char* password) {
+        return misses_of(required, passwords, length, count, [length](const char* password) {
             std::uint64_t word = 0x0101010101010101 * static_cast<unsigned char>(password[length - 1]);
             std::memcpy(&word, password, length);
-            masks.take(_mm_set1_epi64x(static_cast<long long>(word)));
+            return class_bits(_mm_set1_epi64x(static_cast<long long>(word)));
         });
     }
     // Empty passwords hold no class.
-    return required == 0 ? lines : 0;
+    return misses_of(required, passwords, length, count, [](const char*) { return _mm_setzero_si128(); });
 }
 
 } // namespace
 
-std::size_t first_miss(const Policy& policy, const char* passwords, std::size_t length, std::size_t lines)
+std::uint32_t misses(const Policy& policy, const char* passwords, std::size_t length, std::size_t count)
 {
-    return first_miss_sse2(policy, passwords, length, lines);
+    return misses_sse2(policy, passwords, length, count);
 }
 
 std::vector<NamedClassCheck> class_checks()
 {
-    return {{"sse2", first_miss_sse2, true}, {"scalar", first_miss_scalar, true}};
+    return {{"sse2", misses_sse2, true}, {"scalar", misses_scalar, true}};
 }
 
 } // namespace composer
