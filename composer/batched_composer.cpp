@@ -84,19 +84,52 @@ void draw_from_alphabet(char* next, std::size_t count, randomness::PooledRandom&
     }
 }
 
-// A password of `count` characters drawn again over itself: with enough
-// queued, copied sixteen at a time (the last sixteen overlapping), which
-// is most of the cost of a short password's copy by memcpy.
-void draw_again(char* password, std::size_t count, randomness::PooledRandom& random)
+// How many missed lines are noted before they are drawn again.
+constexpr std::size_t k_noted_at_most = 256;
+
+// An attempt's characters from the queue over a password: sixteen at a
+// time, the last sixteen overlapping, where a short copy by memcpy would
+// cost more than the characters.
+void copy_attempt(char* password, const std::uint8_t* attempt, std::size_t length)
 {
-    if (count < 16 || random.available_chosen() < count) {
-        draw_from_alphabet(password, count, random);
+    if (length < 16) {
+        std::memcpy(password, attempt, length);
         return;
     }
-    const std::uint8_t* const queued = random.queued_chosen();
-    for (std::size_t at = 0; at + 16 < count; at += 16) std::memcpy(password + at, queued + at, 16);
-    std::memcpy(password + count - 16, queued + count - 16, 16);
-    random.consume_chosen(static_cast<unsigned>(count));
+    for (std::size_t at = 0; at + 16 < length; at += 16) std::memcpy(password + at, attempt + at, 16);
+    std::memcpy(password + length - 16, attempt + length - 16, 16);
+}
+
+// Whole attempts drawn for each password that missed a class, in order,
+// each taking attempts until one meets the policy. The attempts queued
+// whole are checked where they lie, up to sixteen at once, and only those
+// that meet are copied: a rejected attempt is drawn and dropped, as one
+// written over its password would be. An attempt across a refill is drawn
+// over its password and checked there.
+void draw_until_met(const Policy& policy, char* const* passwords, std::size_t count, std::size_t length,
+                    randomness::PooledRandom& random)
+{
+    for (std::size_t next = 0; next < count;) {
+        const std::size_t queued = random.available_chosen() / length;
+        if (queued == 0) {
+            draw_from_alphabet(passwords[next], length, random);
+            next += misses(policy, passwords[next], length, 1) == 0 ? 1 : 0;
+            continue;
+        }
+        const std::size_t attempts = std::min(k_checked_at_once, queued);
+        const std::uint8_t* const attempt = random.queued_chosen();
+        std::uint32_t met = ~misses(policy, reinterpret_cast<const char*>(attempt), length, attempts) &
+                            ((std::uint32_t{1} << attempts) - 1);
+        // Every attempt checked is taken, unless the last password is met
+        // before them: then only up to the one that met it.
+        std::size_t taken = attempts;
+        for (; met != 0 && next < count; met &= met - 1) {
+            const auto at = static_cast<std::size_t>(__builtin_ctz(met));
+            copy_attempt(passwords[next++], attempt + at * length, length);
+            taken = at + 1;
+        }
+        random.consume_chosen(static_cast<unsigned>((next < count ? attempts : taken) * length));
+    }
 }
 
 } // namespace
@@ -118,26 +151,35 @@ void compose_in_batches(const Policy& policy, std::size_t length, std::size_t li
     }
     // Every password drawn first, in one run as unchecked ones are, then
     // each checked where it lies and, while it misses a class, drawn again
-    // whole over itself: each is still the first of its own attempts that
-    // meets the policy, every attempt made of fresh draws. A failed draw
-    // leaves a password partly drawn again, which the caller drops with
-    // the rest of the buffer, unwritten and wiped.
+    // whole: each is still the first of its own attempts that meets the
+    // policy, every attempt made of fresh draws. A failed draw leaves a
+    // password partly drawn again, which the caller drops with the rest of
+    // the buffer, unwritten and wiped.
     const auto [begin, end] = out.free_space();
     // The caller's mistake, which it sees: nothing is written.
     if (static_cast<std::size_t>(end - begin) < length * lines) return;
     draw_from_alphabet(begin, length * lines, random);
-    // Checked sixteen at a time; the misses are few, and drawn again in
-    // order. Nothing to check in empty passwords, which no drawing changes.
+    // Checked sixteen at a time. The misses are few, and their lines are
+    // noted without a branch, then drawn again in order by a loop that
+    // knows its count: a branch on each miss as it is found would be
+    // mispredicted nearly every time. Nothing to check in empty passwords,
+    // which no drawing changes.
+    char* missed[k_noted_at_most];
+    std::size_t noted = 0;
+    const auto draw_noted_again = [&] {
+        draw_until_met(policy, missed, noted, length, random);
+        noted = 0;
+    };
     for (std::size_t line = 0; length > 0 && line < lines; line += k_checked_at_once) {
-        const std::size_t group = std::min(k_checked_at_once, lines - line);
-        for (std::uint32_t missed = misses(policy, begin + line * length, length, group); missed != 0;
-             missed &= missed - 1) {
-            char* const password = begin + (line + static_cast<std::size_t>(__builtin_ctz(missed))) * length;
-            do {
-                draw_again(password, length, random);
-            } while (misses(policy, password, length, 1) != 0);
+        char* const group = begin + line * length;
+        const std::uint32_t group_misses = misses(policy, group, length, std::min(k_checked_at_once, lines - line));
+        for (std::size_t i = 0; i < k_checked_at_once; ++i) {
+            missed[noted] = group + i * length;
+            noted += (group_misses >> i) & 1u;
         }
+        if (noted > k_noted_at_most - k_checked_at_once) draw_noted_again();
     }
+    draw_noted_again();
     out.commit(begin + length * lines);
 }
 
