@@ -53,15 +53,15 @@ __m128i eight_at(const char* characters)
 [[gnu::always_inline]] inline __m128i or_each(const __m128i (&bits)[k_checked_at_once])
 {
     __m128i pairs[8], quads[4], octets[2];
-    for (int i = 0; i < 8; ++i) {
+    for (std::size_t i = 0; i < 8; ++i) {
         pairs[i] = _mm_or_si128(_mm_unpacklo_epi8(bits[2 * i], bits[2 * i + 1]),
                                 _mm_unpackhi_epi8(bits[2 * i], bits[2 * i + 1]));
     }
-    for (int i = 0; i < 4; ++i) {
+    for (std::size_t i = 0; i < 4; ++i) {
         quads[i] = _mm_or_si128(_mm_unpacklo_epi16(pairs[2 * i], pairs[2 * i + 1]),
                                 _mm_unpackhi_epi16(pairs[2 * i], pairs[2 * i + 1]));
     }
-    for (int i = 0; i < 2; ++i) {
+    for (std::size_t i = 0; i < 2; ++i) {
         octets[i] = _mm_or_si128(_mm_unpacklo_epi32(quads[2 * i], quads[2 * i + 1]),
                                  _mm_unpackhi_epi32(quads[2 * i], quads[2 * i + 1]));
     }
@@ -192,11 +192,11 @@ std::uint32_t misses_sse2(const Policy& policy, const char* passwords, std::size
     }
     // As or_each, within each half: eight passwords a half.
     __m256i pairs[4], quads[2];
-    for (int i = 0; i < 4; ++i) {
+    for (std::size_t i = 0; i < 4; ++i) {
         pairs[i] = _mm256_or_si256(_mm256_unpacklo_epi8(each[2 * i], each[2 * i + 1]),
                                    _mm256_unpackhi_epi8(each[2 * i], each[2 * i + 1]));
     }
-    for (int i = 0; i < 2; ++i) {
+    for (std::size_t i = 0; i < 2; ++i) {
         quads[i] = _mm256_or_si256(_mm256_unpacklo_epi16(pairs[2 * i], pairs[2 * i + 1]),
                                    _mm256_unpackhi_epi16(pairs[2 * i], pairs[2 * i + 1]));
     }

@@ -421,10 +421,10 @@ TEST_P(ClassChecks, FindTheMissesEachCharacterShows)
                                    class_bit(CharacterClass::digit) | class_bit(CharacterClass::symbol);
     const std::vector<composer::Policy> policies = {
         composer::Policy(all, composer::k_symbols, "", true),
-        composer::Policy(class_bit(CharacterClass::lower) | class_bit(CharacterClass::digit), composer::k_symbols,
-                         "", true),
-        composer::Policy(class_bit(CharacterClass::symbol) | class_bit(CharacterClass::upper), composer::k_symbols,
-                         "", true),
+        composer::Policy(class_bit(CharacterClass::lower) | class_bit(CharacterClass::digit), composer::k_symbols, "",
+                         true),
+        composer::Policy(class_bit(CharacterClass::symbol) | class_bit(CharacterClass::upper), composer::k_symbols, "",
+                         true),
         composer::Policy(all, composer::k_symbols, "", false),
     };
     const std::string edges[composer::k_class_count] = {"az", "AZ", "09", "!/:@[`{~"};
@@ -436,8 +436,8 @@ TEST_P(ClassChecks, FindTheMissesEachCharacterShows)
                 if ((classes >> c & 1u) != 0) filler += edges[c];
             }
             for (std::size_t alone = 0; alone < composer::k_class_count; ++alone) {
-                for (const std::size_t spot : {std::size_t{0}, length - 1, std::size_t{7}, std::size_t{8},
-                                               std::size_t{15}, std::size_t{16}}) {
+                for (const std::size_t spot :
+                     {std::size_t{0}, length - 1, std::size_t{7}, std::size_t{8}, std::size_t{15}, std::size_t{16}}) {
                     if (length == 0 || spot >= length) continue;
                     std::string password;
                     for (std::size_t at = 0; at < length; ++at) {
