@@ -106,14 +106,16 @@ void copy_attempt(char* password, const std::uint8_t* attempt, std::size_t lengt
 // that meet are copied: a rejected attempt is drawn and dropped, as one
 // written over its password would be. An attempt across a refill is drawn
 // over its password and checked there.
-void draw_until_met(const Policy& policy, char* const* passwords, std::size_t count, std::size_t length,
+// `lines`: the passwords' places, from `begin`, `count` of them.
+void draw_until_met(const Policy& policy, char* begin, const std::size_t* lines, std::size_t count, std::size_t length,
                     randomness::PooledRandom& random)
 {
+    const auto password = [&](std::size_t i) { return begin + lines[i] * length; };
     for (std::size_t next = 0; next < count;) {
         const std::size_t queued = random.available_chosen() / length;
         if (queued == 0) {
-            draw_from_alphabet(passwords[next], length, random);
-            next += misses(policy, passwords[next], length, 1) == 0 ? 1 : 0;
+            draw_from_alphabet(password(next), length, random);
+            next += misses(policy, password(next), length, 1) == 0 ? 1 : 0;
             continue;
         }
         const std::size_t attempts = std::min(k_checked_at_once, queued);
@@ -125,7 +127,7 @@ void draw_until_met(const Policy& policy, char* const* passwords, std::size_t co
         std::size_t taken = attempts;
         for (; met != 0 && next < count; met &= met - 1) {
             const auto at = static_cast<std::size_t>(__builtin_ctz(met));
-            copy_attempt(passwords[next++], attempt + at * length, length);
+            copy_attempt(password(next++), attempt + at * length, length);
             taken = at + 1;
         }
         random.consume_chosen(static_cast<unsigned>((next < count ? attempts : taken) * length));
@@ -160,21 +162,20 @@ void compose_in_batches(const Policy& policy, std::size_t length, std::size_t li
     if (static_cast<std::size_t>(end - begin) < length * lines) return;
     draw_from_alphabet(begin, length * lines, random);
     // Checked sixteen at a time. The misses are few, and their lines are
-    // noted without a branch, then drawn again in order by a loop that
-    // knows its count: a branch on each miss as it is found would be
-    // mispredicted nearly every time. Nothing to check in empty passwords,
-    // which no drawing changes.
-    char* missed[k_noted_at_most];
+    // noted without a branch, then drawn again in order: a branch on each
+    // miss as it is found is one the processor cannot predict. Nothing to
+    // check in empty passwords, which no drawing changes.
+    std::size_t missed[k_noted_at_most];
     std::size_t noted = 0;
     const auto draw_noted_again = [&] {
-        draw_until_met(policy, missed, noted, length, random);
+        draw_until_met(policy, begin, missed, noted, length, random);
         noted = 0;
     };
     for (std::size_t line = 0; length > 0 && line < lines; line += k_checked_at_once) {
-        char* const group = begin + line * length;
-        const std::uint32_t group_misses = misses(policy, group, length, std::min(k_checked_at_once, lines - line));
+        const std::uint32_t group_misses =
+            misses(policy, begin + line * length, length, std::min(k_checked_at_once, lines - line));
         for (std::size_t i = 0; i < k_checked_at_once; ++i) {
-            missed[noted] = group + i * length;
+            missed[noted] = line + i;
             noted += (group_misses >> i) & 1u;
         }
         if (noted > k_noted_at_most - k_checked_at_once) draw_noted_again();

@@ -11,10 +11,9 @@ namespace {
 
 // SSE2 is part of every x86-64 processor; AVX2, which checks two passwords
 // of sixteen characters or more in each step, is chosen once where the
-// processor has it. Each character's
-// class becomes one bit of its byte, as class_bit gives it (1 lower, 2
-// upper, 4 digit, 8 anything else, a symbol); ORed over a password's
-// bytes, they are the classes it holds.
+// processor has it. Each character's class becomes one bit of its byte,
+// as class_bit gives it (1 lower, 2 upper, 4 digit, 8 anything else, a
+// symbol); ORed over a password's bytes, they are the classes it holds.
 static_assert(class_bit(CharacterClass::lower) == 1 && class_bit(CharacterClass::upper) == 2 &&
               class_bit(CharacterClass::digit) == 4 && class_bit(CharacterClass::symbol) == 8);
 
@@ -173,6 +172,7 @@ std::uint32_t misses_sse2(const Policy& policy, const char* passwords, std::size
 [[gnu::target("avx2")]] std::uint32_t misses_avx2(const Policy& policy, const char* passwords, std::size_t length,
                                                   std::size_t count)
 {
+    // One password, or shorter ones, fill no more than half a vector.
     if (length < 16 || count == 1) return misses_sse2(policy, passwords, length, count);
     // Past `count`, the first password again, whose bits are then left out.
     const auto password = [&](std::size_t i) { return passwords + (i < count ? i : 0) * length; };
