@@ -18,13 +18,25 @@
    against the shell recipe tr -dc | fold | head, alternated, both pinned to
    one CPU, beside pwgen -s 16 100000 once;
 5. character policies: 10^6 passwords of 16 with -c luds against the
-   recipe over every printable character (tr -dc '[:graph:]'), and
-   -c luds -e 16 against -c luds 16, each pair alternated and pinned to one
-   CPU; and the peak memory of a policy's run, few against many passwords,
-   short against long.
+   recipe over every printable character (tr -dc '[:graph:]'), alternated
+   and pinned to one CPU; -c luds -e against -c luds, 10^7 passwords of 16
+   each (--each-class-count), as CPU time (user and system, from wait4,
+   taken by bench/session_cost.cpp), alternated round after round on one
+   CPU, medians of five rounds; and the peak memory of a policy's run, few
+   against many passwords, short against long;
+6. only with --baseline PATH (another quorvane, such as the release build
+   of an earlier commit): the route for scripts' throughput of this program
+   against that one, each mode (-d, -l, -m), -c luds and -c luds -e, 10^7
+   passwords of 16 a run (--baseline-count), as CPU time from wait4, all
+   ten alternated round after round on one CPU, and printed as the ratio of
+   the medians of seven rounds (--baseline-rounds), new over old: below 1
+   is faster. It sets no target: it is how "within 3% of before" is
+   measured, by anyone, on any machine.
 
 Usage: bench/throughput.py PATH-TO-QUORVANE --driver PATH --minimal PATH --minimal-c PATH
                            [--count N] [--pairs P] [--rounds R] [--short]
+                           [--each-class-count N] [--each-class-rounds R]
+                           [--baseline PATH [--baseline-count N] [--baseline-rounds R]]
 
 The drivers are built by the release preset (build/release/bench/). pwgen
 must be installed: the route for scripts' targets are set against it, and
@@ -32,6 +44,9 @@ without it the benchmark stops with status 1, in its short form too. The
 exit status is also 1 when a target is missed; with --short (a few runs of
 small sizes, which the tests use so that the benchmark keeps working) it is
 never failed by a figure.
+
+On a shared machine, read the ratios: each pair is measured in the same
+run, alternated, so that a load on the machine falls on both sides.
 """
 import argparse
 import os
@@ -62,7 +77,12 @@ RECIPE_RATE_TARGET = 10.0
 RECIPE = "tr -dc 'A-Za-z0-9' </dev/urandom | fold -w {length} | head -n {count}"
 SCRIPT_MODES = {"-d": "digits", "-l": "letters", "-m": "mixed"}
 GRAPH_RECIPE = "tr -dc '[:graph:]' </dev/urandom | fold -w {length} | head -n {count}"
-EACH_CLASS_TIME_TARGET = 1.4
+# -c luds -e 16 draws 1.215 passwords for each one it writes: its CPU time
+# at most this many times -c luds 16's.
+EACH_CLASS_CPU_RATIO_TARGET = 1.35
+# The route for scripts' runs compared with --baseline.
+BASELINE_RUNS = (("-d", ["-d"]), ("-l", ["-l"]), ("-m", ["-m"]), ("-c luds", ["-c", "luds"]),
+                 ("-c luds -e", ["-c", "luds", "-e"]))
 
 
 def cpu_name():
@@ -109,6 +129,25 @@ def timed(command, stdin_bytes=None, cpu=None):
     return time.perf_counter() - start
 
 
+def compare_with_baseline(args, program):
+    """6. The route for scripts' CPU time, this program's against the
+    baseline's, every run alternated with every other."""
+    baseline = os.path.abspath(args.baseline)
+    count = str(args.baseline_count)
+    runs = []
+    # The driver's lines are split at spaces: none in a run's name.
+    for name, options in BASELINE_RUNS:
+        runs.append(("new" + name.replace(" ", ""), "", [program] + options + ["-n", count, "16"]))
+        runs.append(("old" + name.replace(" ", ""), "", [baseline] + options + ["-n", count, "16"]))
+    costs = session_costs(os.path.abspath(args.driver), args.baseline_rounds, runs, args.cpu)
+    print(f"\n6. against {baseline}: {count} passwords of 16 a run, CPU time (user and system, wait4), "
+          f"{args.baseline_rounds} rounds of all ten alternated on CPU {args.cpu}; medians, new over old")
+    print(f"{'run':12} {'new ms':>8} {'old ms':>8} {'new/old':>8}")
+    for name, _ in BASELINE_RUNS:
+        new, old = costs["new" + name.replace(" ", "")][0], costs["old" + name.replace(" ", "")][0]
+        print(f"{name:12} {new:8.1f} {old:8.1f} {new / old:8.3f}")
+
+
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("program")
@@ -120,12 +159,20 @@ def main():
     parser.add_argument("--rounds", type=int, default=200)
     parser.add_argument("--script-count", type=int, default=1_000_000, help="passwords a run of the route for scripts")
     parser.add_argument("--script-pairs", type=int, default=5)
+    parser.add_argument("--each-class-count", type=int, default=10_000_000,
+                        help="passwords a run of -c luds -e against -c luds")
+    parser.add_argument("--each-class-rounds", type=int, default=5)
+    parser.add_argument("--baseline", help="another quorvane, compared run for run on the route for scripts")
+    parser.add_argument("--baseline-count", type=int, default=10_000_000, help="passwords a run against --baseline")
+    parser.add_argument("--baseline-rounds", type=int, default=7)
     parser.add_argument("--cpu", type=int, default=min(os.sched_getaffinity(0)))
     parser.add_argument("--short", action="store_true", help="a few small runs; no figure fails it")
     args = parser.parse_args()
     if args.short:
         args.count, args.pairs, args.rounds = 1_000_000, 1, 3
         args.script_count, args.script_pairs = 100_000, 1
+        args.each_class_count, args.each_class_rounds = 100_000, 1
+        args.baseline_count, args.baseline_rounds = 100_000, 1
     program = os.path.abspath(args.program)
     if not shutil.which("pwgen", path=ENV["PATH"]):
         print("throughput.py: pwgen is missing; the route for scripts is measured against pwgen -s 16 1 "
@@ -245,24 +292,25 @@ def main():
     recipe = GRAPH_RECIPE.format(length=16, count=count)
     uniform = [program, "-c", "luds", "-n", str(count), "16"]
     each_class = [program, "-c", "luds", "-e", "-n", str(count), "16"]
-    ours, theirs, checked, unchecked = [], [], [], []
+    ours, theirs = [], []
     for _ in range(args.script_pairs):
         ours.append(count / timed(uniform, cpu=args.cpu))
         theirs.append(count / timed(recipe, cpu=args.cpu))
-    for _ in range(args.script_pairs):
-        checked.append(timed(each_class, cpu=args.cpu))
-        unchecked.append(timed(uniform, cpu=args.cpu))
     rate_ratio = statistics.median(ours) / statistics.median(theirs)
-    time_ratio = statistics.median(checked) / statistics.median(unchecked)
-    target(missed, f"5. -c luds at least {RECIPE_RATE_TARGET}x the recipe", rate_ratio >= RECIPE_RATE_TARGET)
-    target(missed, f"5. -c luds -e at most {EACH_CLASS_TIME_TARGET}x -c luds's time",
-           time_ratio <= EACH_CLASS_TIME_TARGET)
-    print(f"\n5. {count} passwords of 16 characters to /dev/null, {args.script_pairs} pairs each, alternated, "
+    print(f"\n5. {count} passwords of 16 characters to /dev/null, {args.script_pairs} pairs, alternated, "
           f"on CPU {args.cpu}")
     print(f"-c luds: {statistics.median(ours) / 1e6:.2f} M/s, {recipe}: {statistics.median(theirs) / 1e6:.2f} M/s: "
           f"{rate_ratio:.1f} (target at least {RECIPE_RATE_TARGET})")
-    print(f"-c luds -e: {statistics.median(checked):.3f} s, -c luds: {statistics.median(unchecked):.3f} s: "
-          f"{time_ratio:.2f} (target at most {EACH_CLASS_TIME_TARGET})")
+    target(missed, f"5. -c luds at least {RECIPE_RATE_TARGET}x the recipe", rate_ratio >= RECIPE_RATE_TARGET)
+    checked_count = args.each_class_count
+    cpu_costs = session_costs(os.path.abspath(args.driver), args.each_class_rounds,
+                              [("each-class", "", [program, "-c", "luds", "-e", "-n", str(checked_count), "16"]),
+                               ("uniform", "", [program, "-c", "luds", "-n", str(checked_count), "16"])], args.cpu)
+    checked, unchecked = cpu_costs["each-class"][0], cpu_costs["uniform"][0]
+    print(f"{checked_count} passwords of 16, CPU time (user and system, wait4), {args.each_class_rounds} rounds "
+          f"alternated on CPU {args.cpu}: -c luds -e {checked:.0f} ms, -c luds {unchecked:.0f} ms")
+    target(missed, f"5. -c luds -e CPU at most {EACH_CLASS_CPU_RATIO_TARGET}x -c luds's",
+           checked <= EACH_CLASS_CPU_RATIO_TARGET * unchecked, f"{checked / unchecked:.2f}x")
     memory = session_costs(os.path.abspath(args.driver), max(1, args.pairs // 2),
                            [("few", "", [program, "-c", "luds", "-e", "-n", "10", "16"]),
                             ("many", "", each_class),
@@ -276,6 +324,9 @@ def main():
           + f" (target: within {MEMORY_TARGET_KIB})")
     target(missed, "5. a policy's memory flat with the count and the length",
            all(memory[name][1] - few <= MEMORY_TARGET_KIB for name in ("many", "checked", "long")))
+
+    if args.baseline:
+        compare_with_baseline(args, program)
     print(f"\ntargets missed: {'; '.join(missed)}" if missed else "\nevery target holds")
     return 1 if missed and not args.short else 0
 

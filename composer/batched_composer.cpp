@@ -1,6 +1,7 @@
 #include "composer/batched_composer.h"
 
 #include "composer/characters.h"
+#include "composer/class_check.h"
 #include "composer/letter_kernel.h"
 #include "composer/mixed_kernel.h"
 
@@ -83,6 +84,56 @@ void draw_from_alphabet(char* next, std::size_t count, randomness::PooledRandom&
     }
 }
 
+// How many missed lines are noted before they are drawn again.
+constexpr std::size_t k_noted_at_most = 256;
+
+// An attempt's characters from the queue over a password: sixteen at a
+// time, the last sixteen overlapping, where a short copy by memcpy would
+// cost more than the characters.
+void copy_attempt(char* password, const std::uint8_t* attempt, std::size_t length)
+{
+    if (length < 16) {
+        std::memcpy(password, attempt, length);
+        return;
+    }
+    for (std::size_t at = 0; at + 16 < length; at += 16) std::memcpy(password + at, attempt + at, 16);
+    std::memcpy(password + length - 16, attempt + length - 16, 16);
+}
+
+// Whole attempts drawn for each password that missed a class, in order,
+// each taking attempts until one meets the policy. The attempts queued
+// whole are checked where they lie, up to sixteen at once, and only those
+// that meet are copied: a rejected attempt is drawn and dropped, as one
+// written over its password would be. An attempt across a refill is drawn
+// over its password and checked there.
+// `lines`: the passwords' places, from `begin`, `count` of them.
+void draw_until_met(const Policy& policy, char* begin, const std::size_t* lines, std::size_t count, std::size_t length,
+                    randomness::PooledRandom& random)
+{
+    const auto password = [&](std::size_t i) { return begin + lines[i] * length; };
+    for (std::size_t next = 0; next < count;) {
+        const std::size_t queued = random.available_chosen() / length;
+        if (queued == 0) {
+            draw_from_alphabet(password(next), length, random);
+            next += misses(policy, password(next), length, 1) == 0 ? 1 : 0;
+            continue;
+        }
+        const std::size_t attempts = std::min(k_checked_at_once, queued);
+        const std::uint8_t* const attempt = random.queued_chosen();
+        std::uint32_t met = ~misses(policy, reinterpret_cast<const char*>(attempt), length, attempts) &
+                            ((std::uint32_t{1} << attempts) - 1);
+        // Every attempt checked is taken, unless the last password is met
+        // before them: then only up to the one that met it.
+        std::size_t taken = attempts;
+        for (; met != 0 && next < count; met &= met - 1) {
+            const auto at = static_cast<std::size_t>(__builtin_ctz(met));
+            copy_attempt(password(next++), attempt + at * length, length);
+            taken = at + 1;
+        }
+        random.consume_chosen(static_cast<unsigned>((next < count ? attempts : taken) * length));
+    }
+}
+
 } // namespace
 
 void compose_in_batches(const Policy& policy, std::size_t length, std::size_t lines, randomness::PooledRandom& random,
@@ -101,19 +152,35 @@ void compose_in_batches(const Policy& policy, std::size_t length, std::size_t li
         return;
     }
     // Every password drawn first, in one run as unchecked ones are, then
-    // each checked where it lies and, while it misses a class, wiped and
-    // drawn again whole: each is still the first of its own attempts that
-    // meets the policy, every attempt made of fresh draws.
+    // each checked where it lies and, while it misses a class, drawn again
+    // whole: each is still the first of its own attempts that meets the
+    // policy, every attempt made of fresh draws. A failed draw leaves a
+    // password partly drawn again, which the caller drops with the rest of
+    // the buffer, unwritten and wiped.
     const auto [begin, end] = out.free_space();
     // The caller's mistake, which it sees: nothing is written.
     if (static_cast<std::size_t>(end - begin) < length * lines) return;
     draw_from_alphabet(begin, length * lines, random);
-    for (char* password = begin; password != begin + length * lines; password += length) {
-        while (!policy.meets(password, length)) {
-            std::memset(password, 0, length);
-            draw_from_alphabet(password, length, random);
+    // Checked sixteen at a time. The misses are few, and their lines are
+    // noted without a branch, then drawn again in order: a branch on each
+    // miss as it is found is one the processor cannot predict. Nothing to
+    // check in empty passwords, which no drawing changes.
+    std::size_t missed[k_noted_at_most];
+    std::size_t noted = 0;
+    const auto draw_noted_again = [&] {
+        draw_until_met(policy, begin, missed, noted, length, random);
+        noted = 0;
+    };
+    for (std::size_t line = 0; length > 0 && line < lines; line += k_checked_at_once) {
+        const std::uint32_t group_misses =
+            misses(policy, begin + line * length, length, std::min(k_checked_at_once, lines - line));
+        for (std::size_t i = 0; i < k_checked_at_once; ++i) {
+            missed[noted] = line + i;
+            noted += (group_misses >> i) & 1u;
         }
+        if (noted > k_noted_at_most - k_checked_at_once) draw_noted_again();
     }
+    draw_noted_again();
     out.commit(begin + length * lines);
 }
 

@@ -14,4 +14,14 @@ inline bool processor_has_ssse3()
     return has;
 }
 
+// Whether this x86-64 processor, and its system, run AVX2, asked once.
+inline bool processor_has_avx2()
+{
+    static const bool has = [] {
+        __builtin_cpu_init();
+        return __builtin_cpu_supports("avx2") != 0;
+    }();
+    return has;
+}
+
 } // namespace composer

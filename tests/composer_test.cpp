@@ -1,4 +1,5 @@
 #include "composer/batched_composer.h"
+#include "composer/class_check.h"
 #include "composer/letter_kernel.h"
 #include "composer/mixed_kernel.h"
 #include "drawing_composer.h"
@@ -245,6 +246,14 @@ TEST(ComposePolicy, BatchesWriteWhatDrawingEachWrites)
              std::vector<std::pair<std::size_t, std::size_t>>{{4, 1000}, {16, 2000}, {5000, 3}}) {
             run(each, length, lines, output::k_standard_capacity);
         }
+        // Lengths around the checks' eight and sixteen characters; more
+        // misses than are noted before they are drawn again; and the
+        // smallest pool, whose queue rarely holds an attempt whole.
+        for (const auto& [length, lines] : std::vector<std::pair<std::size_t, std::size_t>>{
+                 {7, 500}, {8, 500}, {15, 300}, {17, 300}, {33, 200}, {4, 3000}}) {
+            run(each, length, lines, output::k_standard_capacity);
+            run(each, length, lines / 10, output::k_standard_capacity, small);
+        }
     }
 }
 
@@ -370,5 +379,96 @@ TEST(MixedKernels, TheProgramTakesTheFastestFormThatRunsHere)
 {
     expect_the_fastest_first(composer::mixed_kernels());
 }
+
+TEST(ClassChecks, TheProgramTakesTheFastestFormThatRunsHere)
+{
+    expect_the_fastest_first(composer::class_checks());
+}
+
+class ClassChecks : public testing::TestWithParam<composer::NamedClassCheck> {};
+
+// The passwords that miss a required class, read character by character.
+std::uint32_t misses_by_character(const composer::Policy& policy, const char* passwords, std::size_t length,
+                                  std::size_t count)
+{
+    std::uint32_t missed = 0;
+    for (std::size_t i = 0; i < count; ++i) {
+        unsigned seen = 0;
+        for (std::size_t at = 0; at < length; ++at) {
+            composer::CharacterClass kind{};
+            if (composer::class_of(passwords[i * length + at], kind)) seen |= composer::class_bit(kind);
+        }
+        if ((seen & policy.required()) != policy.required()) missed |= std::uint32_t{1} << i;
+    }
+    return missed;
+}
+
+// The check against the character-by-character reading, over passwords
+// made of the first and last characters of some classes (and the
+// characters just outside the letters and digits, symbols all) with one
+// character of another class alone at the start, the end, or either side
+// of the eighth and sixteenth: every class missing in turn, at lengths
+// around the eight and sixteen characters a step reads, in groups of one
+// to sixteen. Each group lies in storage of exactly its size, so that a
+// read past it is caught under AddressSanitizer.
+TEST_P(ClassChecks, FindTheMissesEachCharacterShows)
+{
+    const composer::NamedClassCheck& check = GetParam();
+    if (!check.runs_here) GTEST_SKIP() << "this processor does not run the " << check.name << " check";
+    using composer::CharacterClass;
+    using composer::class_bit;
+    const composer::ClassSet all = class_bit(CharacterClass::lower) | class_bit(CharacterClass::upper) |
+                                   class_bit(CharacterClass::digit) | class_bit(CharacterClass::symbol);
+    const std::vector<composer::Policy> policies = {
+        composer::Policy(all, composer::k_symbols, "", true),
+        composer::Policy(class_bit(CharacterClass::lower) | class_bit(CharacterClass::digit), composer::k_symbols, "",
+                         true),
+        composer::Policy(class_bit(CharacterClass::symbol) | class_bit(CharacterClass::upper), composer::k_symbols, "",
+                         true),
+        composer::Policy(all, composer::k_symbols, "", false),
+    };
+    const std::string edges[composer::k_class_count] = {"az", "AZ", "09", "!/:@[`{~"};
+    for (const std::size_t length : {0, 1, 2, 3, 7, 8, 9, 15, 16, 17, 23, 31, 32, 33, 48, 49, 64}) {
+        std::vector<std::string> passwords;
+        for (unsigned classes = 0; classes < 16; ++classes) {
+            std::string filler;
+            for (std::size_t c = 0; c < composer::k_class_count; ++c) {
+                if ((classes >> c & 1u) != 0) filler += edges[c];
+            }
+            for (std::size_t alone = 0; alone < composer::k_class_count; ++alone) {
+                for (const std::size_t spot :
+                     {std::size_t{0}, length - 1, std::size_t{7}, std::size_t{8}, std::size_t{15}, std::size_t{16}}) {
+                    if (length == 0 || spot >= length) continue;
+                    std::string password;
+                    for (std::size_t at = 0; at < length; ++at) {
+                        const std::string& from = filler.empty() ? edges[alone] : filler;
+                        password += from[(at + passwords.size()) % from.size()];
+                    }
+                    password[spot] = edges[alone][(spot + classes) % edges[alone].size()];
+                    passwords.push_back(password);
+                }
+            }
+        }
+        if (length == 0) passwords.assign(16, "");
+        for (const composer::Policy& policy : policies) {
+            for (std::size_t first = 0, count = 1; first < passwords.size(); first += count, count = count % 16 + 1) {
+                count = std::min(count, passwords.size() - first);
+                std::vector<char> group;
+                for (std::size_t i = first; i < first + count; ++i) {
+                    group.insert(group.end(), passwords[i].begin(), passwords[i].end());
+                }
+                const char* const data = group.empty() ? "" : group.data();
+                EXPECT_EQ(check.write(policy, data, length, count), misses_by_character(policy, data, length, count))
+                    << "length " << length << ", " << count << " from " << passwords[first] << ", policy "
+                    << policy.alphabet();
+            }
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Compiled, ClassChecks, testing::ValuesIn(composer::class_checks()),
+                         [](const testing::TestParamInfo<composer::NamedClassCheck>& row) {
+                             return std::string(row.param.name);
+                         });
 
 } // namespace
