@@ -54,7 +54,7 @@ void write_passwords(const arguments::Passwords& request, output::BlockOutputBuf
     for (std::size_t left = count; left > 0;) {
         // A flush only here, where the next line would straddle: where the
         // lines fit, a block goes out when it is full and no earlier.
-        if (free_size() <= length && out.held() > 0) out.flush();
+        if (free_size() <= length && out.held() > 0) out.end_block();
         char* const begin = out.free_space().first;
         const std::size_t lines = std::min(left, free_size() / (length + 1));
         if (lines == 0) {

@@ -48,6 +48,12 @@ public:
     // Writes out what the buffer holds and wipes the storage.
     void flush();
 
+    // Writes out what the buffer holds before the block is full, without
+    // the wipe: the next block is drawn over the same storage, and the
+    // pass's last flush wipes it, so a wipe per block would cost a long
+    // run its speed and hide nothing more.
+    void end_block() { write_out(); }
+
     // How many bytes the buffer holds, not yet written.
     std::size_t held() const { return static_cast<std::size_t>(m_next - m_storage); }
 
