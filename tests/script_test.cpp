@@ -242,10 +242,12 @@ struct BudgetedScript {
     ExitStatus run(const arguments::Request& request) { return app::run_script_route(request, out, errors, composer); }
 
     app::SecretBudget budget;
+    // Before the secret memory, whose end ends the pool made in it, and the
+    // pool's end ends the pass of these bytes.
+    testing_support::DeterministicBytes bytes;
     secure::SecretMemory secrets{budget.memory_size()};
     output::BlockOutputBuffer out;
     StringSink errors;
-    testing_support::DeterministicBytes bytes;
     randomness::PooledRandom& random = app::make_pooled_random(secrets, bytes, budget);
     composer::BatchedComposer composer{random, out};
 };
