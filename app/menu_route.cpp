@@ -25,7 +25,7 @@ failure::ExitStatus run_menu_route(randomness::ByteStream& random_bytes, secure:
     char* const storage = take_output_storage(secrets, budget);
 
     const menu::ConsoleTexts texts = platform::texts_for_terminal(locale, menu::gbk_texts());
-    const auto sink = platform::make_standard_output_sink(secrets);
+    const auto sink = platform::make_standard_output_sink(secrets, budget.output_capacity);
     output::BlockOutputStream out(*sink, storage, budget.output_capacity);
     std::istream in(&platform::standard_input_buffer());
     const auto console = platform::make_system_console(locale, in, out, texts, secrets);

@@ -154,7 +154,7 @@ failure::ExitStatus run_script_route(const arguments::Request& request, randomne
 {
     const SecretBudget budget = script_budget(request);
     char* const storage = take_output_storage(secrets, budget);
-    const auto sink = platform::make_standard_output_sink(secrets);
+    const auto sink = platform::make_standard_output_sink(secrets, budget.output_capacity);
     output::BlockOutputBuffer out(*sink, storage, budget.output_capacity);
     randomness::PooledRandom& random = make_pooled_random(secrets, random_bytes, budget);
     composer::BatchedComposer composer(random, out);

@@ -2,8 +2,10 @@
 
 namespace secure {
 
-// Windows x64 has the caller keep xmm6 to xmm15, so clearing them would be
-// undone on return; other processor families have no such clearing here.
+// On Windows x64, xmm6 to xmm15 are nonvolatile (callee-saved): a function
+// that changes them must restore them before it returns, so clearing them
+// here would be undone on return. Other processor families have no such
+// clearing here.
 void clear_vector_registers() {}
 
 } // namespace secure

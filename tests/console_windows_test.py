@@ -27,6 +27,7 @@ import unittest
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "support"))
 from console_texts import ALPHABETS, TEXTS  # noqa: E402
+import locked_memory  # noqa: E402
 
 WINE_RUN = None
 PROGRAM = None
@@ -158,6 +159,11 @@ class ConsoleSessions(unittest.TestCase):
     def test_texts_password_pause_and_exit(self):
         self.menu()
         self.assertIn(b"\x1b]0;Quorvane2.0\x07", self.console.raw, "the title command did not reach the console")
+        if not locked_memory.lock_refused_reason(1024):
+            # The output buffer and its UTF-16 copy, not the CR LF copy too.
+            kib = locked_memory.locked_kib(self.console.process.pid)
+            self.assertGreaterEqual(kib, 64 + 128)
+            self.assertLessEqual(kib, 60 * locked_memory.PAGE_KIB)
         self.assertRegex(self.password_pass(1, 12), r"^[0-9]{12}$")
         # One key, no Enter: the pause takes it. Had the pause not waited,
         # the key would begin the menu's next line and end the program.

@@ -17,6 +17,7 @@ import unittest
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "support"))
 from console_texts import ALPHABETS, TEXTS  # noqa: E402
+import locked_memory  # noqa: E402
 from peak_memory import peak_memory_kib  # noqa: E402
 import memory_limits  # noqa: E402
 
@@ -453,6 +454,26 @@ class LocalesThatCannotBeHad(unittest.TestCase):
         # Limits where the program ran and setlocale failed for want of
         # room: without them the sweep tested nothing.
         self.assertTrue(window, "setlocale never failed where the program ran")
+
+class LockedPages(unittest.TestCase):
+    """The secret memory as the kernel counts it locked: sized to the
+    route."""
+
+    def setUp(self):
+        reason = locked_memory.lock_refused_reason(1024)
+        if reason:
+            self.skipTest(reason)
+
+    def test_the_mapping_is_sized_to_the_route(self):
+        environment = {"PATH": os.environ.get("PATH", "/usr/bin:/bin"), "LC_ALL": "C"}
+        kib = locked_memory.locked_kib_while_writing([PROGRAM, "16"], environment)
+        self.assertEqual(kib, locked_memory.PAGE_KIB, "quorvane 16 locks other than one page")
+        kib = locked_memory.locked_kib_at_prompt([PROGRAM], environment, menu_screen(texts("gbk")))
+        # At least the output buffer and the pool; no copy of the output,
+        # which goes out as it is.
+        self.assertGreaterEqual(kib, 64 + 16)
+        self.assertLessEqual(kib, 32 * locked_memory.PAGE_KIB)
+
 
 if __name__ == "__main__":
     PROGRAM = os.path.abspath(sys.argv.pop(1))

@@ -16,6 +16,7 @@ import unittest
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "support"))
 from console_texts import ALPHABETS, TEXTS  # noqa: E402
+import locked_memory  # noqa: E402
 
 WINE_RUN = None
 PROGRAM = None
@@ -189,6 +190,25 @@ class Policies(unittest.TestCase):
         self.assertEqual(result.stderr.replace(b"\r\n", b"\n"),
                          b"quorvane: LENGTH '3' is too short for '-e': each of the 4 classes needs a character\n"
                          b"Try 'quorvane --help' for more information.\n")
+
+
+class LockedPages(unittest.TestCase):
+    """The secret memory as Wine's mlock counts it: sized to the route, with
+    only the CR LF copy a pipe needs."""
+
+    def setUp(self):
+        reason = locked_memory.lock_refused_reason(1024)
+        if reason:
+            self.skipTest(reason)
+
+    def test_the_mapping_is_sized_to_the_route(self):
+        kib = locked_memory.locked_kib_while_writing([WINE_RUN, PROGRAM, "16"], os.environ)
+        self.assertEqual(kib, locked_memory.PAGE_KIB, "quorvane 16 locks other than one page")
+        kib = locked_memory.locked_kib_at_prompt([WINE_RUN, PROGRAM], os.environ, GBK["menu"])
+        # At least the output buffer and its CR LF copy; fewer pages than
+        # with the console's copy too, and few enough for the working set.
+        self.assertGreaterEqual(kib, 64 + 128)
+        self.assertLessEqual(kib, 60 * locked_memory.PAGE_KIB)
 
 
 if __name__ == "__main__":

@@ -5,7 +5,6 @@
 #include "drawing_composer.h"
 #include "failure/failure.h"
 #include "platform/console/console.h"
-#include "platform/streams/standard_output.h"
 #include "randomness/pooled_random.h"
 #include "test_doubles.h"
 
@@ -398,9 +397,9 @@ TEST(SecretBudget, EachRunLocksWhatItsRequestNeeds)
     for (const auto& row : rows) {
         SCOPED_TRACE(row.name);
         const app::SecretBudget budget = app::script_budget(row.request);
-        // Less what the platform's sink holds (on Windows, a console's
-        // UTF-16 copy and a file's CR LF copy of a full buffer).
-        EXPECT_LE(budget.memory_size() - platform::standard_output_sink_room(), row.most_bytes);
+        // With what the platform's sink holds (on Windows, the copy that
+        // standard output's kind needs, of a buffer this size).
+        EXPECT_LE(budget.memory_size(), row.most_bytes);
         EXPECT_EQ(budget.random_capacity.chosen_bounds, row.chosen_bounds);
         EXPECT_EQ(budget.signal_stack_room, 0u) << "no signal handler, and no stack for one";
     }

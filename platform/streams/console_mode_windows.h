@@ -14,10 +14,13 @@ inline bool is_console(HANDLE handle)
 
 // Standard output is a console that does not show code page 936: the texts
 // go to it as UTF-16 through the console API. Everywhere else (a 936
-// console, a file, a pipe) the GBK bytes are written unchanged.
+// console, a file, a pipe) the GBK bytes are written unchanged. Asked once
+// for the process: the secret memory is sized for the sink this answer
+// chooses before that sink is made, and the texts go by the same answer.
 inline bool standard_output_wants_utf16()
 {
-    return is_console(GetStdHandle(STD_OUTPUT_HANDLE)) && GetConsoleOutputCP() != 936;
+    static const bool wants = is_console(GetStdHandle(STD_OUTPUT_HANDLE)) && GetConsoleOutputCP() != 936;
+    return wants;
 }
 
 } // namespace platform

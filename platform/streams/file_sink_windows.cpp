@@ -9,23 +9,6 @@
 
 namespace platform {
 
-namespace {
-
-// Wipes the part of the room a block used, however the write ends.
-class WipeOnLeaving {
-public:
-    WipeOnLeaving(char* room, std::size_t size) : m_room(room), m_size(size) {}
-    ~WipeOnLeaving() { secure::wipe(m_room, m_size); }
-    WipeOnLeaving(const WipeOnLeaving&) = delete;
-    WipeOnLeaving& operator=(const WipeOnLeaving&) = delete;
-
-private:
-    char* m_room;
-    std::size_t m_size;
-};
-
-} // namespace
-
 FileSink::FileSink(HANDLE handle, char* room, std::size_t room_size, WriteCall write_call)
     : m_handle(handle), m_room(room), m_room_size(room_size), m_write(write_call)
 {
@@ -49,7 +32,8 @@ std::size_t FileSink::deliver(const char* data, std::size_t size)
         *copied++ = '\n';
         data = line_end + 1;
     }
-    const WipeOnLeaving wipe_room(m_room, static_cast<std::size_t>(copied - m_room));
+    // The part of the room the block used, however the write ends.
+    const secure::WipeOnLeaving wipe_room(m_room, static_cast<std::size_t>(copied - m_room));
     const char* next = m_room;
     std::size_t left = static_cast<std::size_t>(copied - m_room);
     while (left > 0) {

@@ -7,12 +7,12 @@
 namespace platform {
 
 // Each block goes out as it is: nothing of it is held.
-std::size_t standard_output_sink_room()
+std::size_t standard_output_sink_room(std::size_t)
 {
     return 0;
 }
 
-std::unique_ptr<output::Sink> make_standard_output_sink(secure::SecretMemory&)
+std::unique_ptr<output::Sink> make_standard_output_sink(secure::SecretMemory&, std::size_t)
 {
     return std::make_unique<DescriptorSink>(STDOUT_FILENO, ::write);
 }

@@ -1,38 +1,44 @@
 #include "platform/streams/standard_output.h"
 
 #include "platform/streams/console_mode_windows.h"
-#include "platform/streams/console_sink_windows.h"
-#include "platform/streams/file_sink_windows.h"
+#include "platform/streams/standard_output_windows.h"
 
 namespace platform {
 
-namespace {
-
-// One UTF-16 unit for each byte of a full output buffer.
-constexpr std::size_t k_console_room_size = output::k_standard_capacity;
-// A full output buffer of ends of lines, each made CR LF.
-constexpr std::size_t k_file_room_size = 2 * output::k_standard_capacity;
-
-} // namespace
-
-std::size_t standard_output_sink_room()
+OutputKind standard_output_kind()
 {
-    return secure::SecretMemory::room_for(k_console_room_size * sizeof(wchar_t), alignof(wchar_t)) +
-           secure::SecretMemory::room_for(k_file_room_size, 1);
+    return standard_output_wants_utf16() ? OutputKind::utf16_console : OutputKind::crlf_bytes;
 }
 
-std::unique_ptr<output::Sink> make_standard_output_sink(secure::SecretMemory& secrets)
+std::size_t sink_room(OutputKind kind, std::size_t largest_block)
 {
-    const HANDLE handle = GetStdHandle(STD_OUTPUT_HANDLE);
-    // Both taken whichever the output needs, so that the secret memory's
-    // layout does not depend on where the output goes.
-    auto* const room =
-        reinterpret_cast<wchar_t*>(secrets.take(k_console_room_size * sizeof(wchar_t), alignof(wchar_t)));
-    auto* const file_room = reinterpret_cast<char*>(secrets.take(k_file_room_size, 1));
-    if (standard_output_wants_utf16()) {
-        return std::make_unique<ConsoleSink>(handle, room, k_console_room_size, ::WriteConsoleW);
+    if (kind == OutputKind::utf16_console) {
+        return secure::SecretMemory::room_for(largest_block * sizeof(wchar_t), alignof(wchar_t));
     }
-    return std::make_unique<FileSink>(handle, file_room, k_file_room_size, ::WriteFile);
+    return secure::SecretMemory::room_for(2 * largest_block, 1);
+}
+
+std::unique_ptr<output::Sink> make_sink(OutputKind kind, HANDLE handle, secure::SecretMemory& secrets,
+                                        std::size_t largest_block, ConsoleSink::WriteCall console_write,
+                                        FileSink::WriteCall file_write)
+{
+    if (kind == OutputKind::utf16_console) {
+        auto* const room = reinterpret_cast<wchar_t*>(secrets.take(largest_block * sizeof(wchar_t), alignof(wchar_t)));
+        return std::make_unique<ConsoleSink>(handle, room, largest_block, console_write);
+    }
+    auto* const room = reinterpret_cast<char*>(secrets.take(2 * largest_block, 1));
+    return std::make_unique<FileSink>(handle, room, 2 * largest_block, file_write);
+}
+
+std::size_t standard_output_sink_room(std::size_t largest_block)
+{
+    return sink_room(standard_output_kind(), largest_block);
+}
+
+std::unique_ptr<output::Sink> make_standard_output_sink(secure::SecretMemory& secrets, std::size_t largest_block)
+{
+    return make_sink(standard_output_kind(), GetStdHandle(STD_OUTPUT_HANDLE), secrets, largest_block, ::WriteConsoleW,
+                     ::WriteFile);
 }
 
 } // namespace platform
