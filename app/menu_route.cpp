@@ -39,8 +39,9 @@ failure::ExitStatus run_menu_route(std::istream& in, output::BlockOutputStream& 
 {
     composer::BatchedComposer composer(random, out.buffer());
     const failure::ExitStatus status = menu::run_pass_loop(in, out, errors, console, composer, texts);
-    // After a failure, nothing of a password cut short goes out, not even
-    // with the console's last flush.
+    // After a failure, what the buffer still holds never goes out, not
+    // even with the console's last flush (what that leaves a user is in
+    // doc/quorvane.1, EXIT STATUS).
     if (status != failure::ExitStatus::success) out.buffer().drop_unwritten();
     return status;
 }
