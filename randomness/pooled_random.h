@@ -230,8 +230,10 @@ private:
         std::uint8_t next(Word& state) const { return symbols[draw.next(state)]; }
     };
 
+    // The draw by value: its fields stay in registers, where the values'
+    // stores, which may alias anything, cannot make them be read again.
     template <class Draw, class Q>
-    void fill(Q& q, const Draw& draw);
+    void fill(Q& q, Draw draw);
 
     template <std::uint32_t Below>
     Queue<Below>& queue()
@@ -280,7 +282,7 @@ private:
 // are independent), and the last one alone when a word carries an odd
 // number.
 template <class Draw, class Q>
-void PooledRandom::fill(Q& q, const Draw& draw)
+void PooledRandom::fill(Q& q, const Draw draw)
 {
     q.begin = q.end = 0;
     const unsigned words = q.next_words;
