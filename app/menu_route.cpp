@@ -1,5 +1,6 @@
 #include "app/menu_route.h"
 
+#include "app/pass_hygiene.h"
 #include "app/secret_budget.h"
 #include "composer/batched_composer.h"
 #include "menu/menu_loop.h"
@@ -28,16 +29,22 @@ failure::ExitStatus run_menu_route(randomness::ByteStream& random_bytes, secure:
     const auto sink = platform::make_standard_output_sink(secrets, budget.output_capacity);
     output::BlockOutputStream out(*sink, storage, budget.output_capacity);
     std::istream in(&platform::standard_input_buffer());
-    const auto console = platform::make_system_console(locale, in, out, texts, secrets);
+    // The console's signal stack, for its handlers and for the end of each
+    // pass to wipe; none for a menu on pipes, which installs no handler.
+    const std::size_t stack_size = platform::signal_stack_size();
+    const secure::SignalStack signal_stack{
+        stack_size != 0 ? secrets.take(stack_size, platform::k_signal_stack_alignment) : nullptr, stack_size};
+    const auto console = platform::make_system_console(locale, in, out, texts, signal_stack);
     randomness::PooledRandom& random = make_pooled_random(secrets, random_bytes, budget);
-    return run_menu_route(in, out, platform::standard_error(), *console, random, texts);
+    SystemPassHygiene hygiene(signal_stack);
+    return run_menu_route(in, out, platform::standard_error(), *console, random, texts, hygiene);
 }
 
 failure::ExitStatus run_menu_route(std::istream& in, output::BlockOutputStream& out, std::ostream& errors,
                                    menu::Console& console, randomness::PooledRandom& random,
-                                   const menu::ConsoleTexts& texts)
+                                   const menu::ConsoleTexts& texts, composer::PassHygiene& hygiene)
 {
-    composer::BatchedComposer composer(random, out.buffer());
+    composer::BatchedComposer composer(random, out.buffer(), hygiene);
     const failure::ExitStatus status = menu::run_pass_loop(in, out, errors, console, composer, texts);
     // After a failure, what the buffer still holds never goes out, not
     // even with the console's last flush (what that leaves a user is in

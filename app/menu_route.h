@@ -1,5 +1,6 @@
 #pragma once
 
+#include "composer/composer.h"
 #include "failure/failure.h"
 #include "menu/console.h"
 #include "menu/console_texts.h"
@@ -21,12 +22,12 @@ namespace app {
 failure::ExitStatus run_menu_route(randomness::ByteStream& random_bytes, secure::SecretMemory& secrets);
 
 // The menu route over the given pieces: the pooled random source composing
-// in batches straight into the buffer `out` writes through; then the pass
-// loop. Returns the exit status; after a failure what is still in the
+// in batches straight into the buffer `out` writes through, `hygiene` at the
+// end of each pass; then the pass loop. Returns the exit status; after a failure what is still in the
 // buffer is dropped unwritten. It takes nothing of its own: the form above
 // passes the process's own pieces, the pool made in the secret memory.
 failure::ExitStatus run_menu_route(std::istream& in, output::BlockOutputStream& out, std::ostream& errors,
                                    menu::Console& console, randomness::PooledRandom& random,
-                                   const menu::ConsoleTexts& texts);
+                                   const menu::ConsoleTexts& texts, composer::PassHygiene& hygiene);
 
 } // namespace app

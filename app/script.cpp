@@ -1,5 +1,6 @@
 #include "app/script.h"
 
+#include "app/pass_hygiene.h"
 #include "app/secret_budget.h"
 #include "arguments/usage_texts.h"
 #include "composer/batched_composer.h"
@@ -157,7 +158,9 @@ failure::ExitStatus run_script_route(const arguments::Request& request, randomne
     const auto sink = platform::make_standard_output_sink(secrets, budget.output_capacity);
     output::BlockOutputBuffer out(*sink, storage, budget.output_capacity);
     randomness::PooledRandom& random = make_pooled_random(secrets, random_bytes, budget);
-    composer::BatchedComposer composer(random, out);
+    // No signal handler, so no signal stack: the registers alone.
+    SystemPassHygiene hygiene;
+    composer::BatchedComposer composer(random, out, hygiene);
     return run_script_route(request, out, platform::standard_error_sink(), composer);
 }
 

@@ -16,6 +16,8 @@ namespace arguments {
 // `strength`, the strength of one such password in bits instead, once.
 struct Passwords {
     Passwords() = default;
+    // Only the tests' tables of requests make one from these three: a
+    // braced list of the fields would warn of those it leaves out.
     Passwords(composer::Mode mode_, int length_, int count_) : mode(mode_), length(length_), count(count_) {}
 
     composer::Mode mode = composer::Mode::mixed;

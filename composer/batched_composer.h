@@ -19,13 +19,22 @@ void compose_in_batches(Mode mode, std::size_t count, randomness::PooledRandom& 
 void compose_in_batches(const Policy& policy, std::size_t length, std::size_t lines, randomness::PooledRandom& random,
                         output::BlockOutputBuffer& out);
 
-// The program's Composer.
+// The program's Composer. Each end of a pass, a failed start's too, wipes
+// the pool, then runs `hygiene`.
 class BatchedComposer final : public Composer {
 public:
-    BatchedComposer(randomness::PooledRandom& random, output::BlockOutputBuffer& out) : m_random(random), m_out(out) {}
+    BatchedComposer(randomness::PooledRandom& random, output::BlockOutputBuffer& out, PassHygiene& hygiene)
+        : m_random(random), m_out(out), m_hygiene(hygiene)
+    {
+    }
 
     void start_pass() override { m_random.start_pass(); }
-    void end_pass() override { m_random.end_pass(); }
+    void end_pass() override
+    {
+        m_random.end_pass();
+        m_hygiene.clear_registers();
+        m_hygiene.wipe_signal_stack();
+    }
     void write_password(Mode mode, std::size_t count) override { compose_in_batches(mode, count, m_random, m_out); }
     void write_passwords(const Policy& policy, std::size_t length, std::size_t lines) override
     {
@@ -35,6 +44,7 @@ public:
 private:
     randomness::PooledRandom& m_random;
     output::BlockOutputBuffer& m_out;
+    PassHygiene& m_hygiene;
 };
 
 } // namespace composer

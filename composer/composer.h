@@ -53,6 +53,19 @@ public:
     virtual void write_passwords(const Policy& policy, std::size_t length, std::size_t lines) = 0;
 };
 
+// What the end of every pass clears beyond the composer's own memory, with
+// the platform's calls, which the composer does not make itself: the
+// program's Composer calls it after its random source's end_pass, first the
+// vector registers, which the draws and that end's wipes pass through,
+// then the signal handlers' stack, last, so that a signal that comes during
+// its wipe saves the registers already cleared.
+class PassHygiene {
+public:
+    virtual ~PassHygiene() = default;
+    virtual void clear_registers() = 0;
+    virtual void wipe_signal_stack() = 0;
+};
+
 // One pass, ended however the scope is left: a failure too, even one of
 // start_pass itself (a key read in part), wipes the key and everything
 // drawn.

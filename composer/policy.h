@@ -41,7 +41,6 @@ public:
     Policy(ClassSet classes, std::string_view symbols, std::string_view excluded, bool each_class);
 
     std::string_view alphabet() const { return {m_alphabet.data(), m_size}; }
-    ClassSet classes() const { return m_classes; }
     // The classes a password must hold: none, or every chosen one.
     ClassSet required() const { return m_each_class ? m_classes : ClassSet{0}; }
     std::size_t class_count() const;

@@ -14,6 +14,7 @@
 //     in its mode, as the byte stream starts over every pass;
 //   - nothing follows the last menu prompt.
 #include "app/menu_route.h"
+#include "app/pass_hygiene.h"
 #include "drawing_composer.h"
 #include "menu/console_texts.h"
 #include "menu/menu_choice.h"
@@ -190,8 +191,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     testing_support::RecordingConsole console(out);
     testing_support::DeterministicBytes bytes;
     SessionRandom random(bytes);
+    app::SystemPassHygiene hygiene;
 
-    const int status = failure::exit_code(app::run_menu_route(in, out, errors, console, random.get(), texts));
+    const int status = failure::exit_code(app::run_menu_route(in, out, errors, console, random.get(), texts, hygiene));
     out.flush();
     const std::string& t = sink.written;
     if (status != 0 && status != 1) fail("status other than 0 or 1");

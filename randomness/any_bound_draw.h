@@ -29,8 +29,6 @@ public:
 
     constexpr std::uint32_t below() const { return m_below; }
     constexpr unsigned per_word() const { return m_shape.per_word; }
-    constexpr Word product() const { return m_shape.product; }
-    constexpr Word threshold() const { return m_shape.threshold; }
 
     constexpr bool accepts(Word r) const
     {

@@ -1,8 +1,6 @@
 #include "randomness/pooled_random.h"
 
 #include "failure/failure.h"
-#include "secure/signal_stack.h"
-#include "secure/vector_registers.h"
 #include "secure/wipe.h"
 
 #include <algorithm>
@@ -85,7 +83,7 @@ void PooledRandom::end_pass()
     secure::wipe(m_coins.words, words * sizeof(Word));
     secure::wipe(m_digits.values, queue_capacity<10>());
     secure::wipe(m_letters.values, queue_capacity<53>());
-    if (m_chosen.values != nullptr) secure::wipe(m_chosen.values, words * k_chosen_per_word);
+    if (m_chosen.values != nullptr) secure::wipe(m_chosen.values, chosen_capacity());
     m_coins.empty();
     m_digits.empty();
     m_letters.empty();
@@ -93,11 +91,6 @@ void PooledRandom::end_pass()
     m_next = m_end = 0;
     m_next_fetch = k_first_fetch;
     m_bytes.end_pass();
-    // The wipes above pass through the registers too.
-    secure::clear_vector_registers();
-    // After the registers: a signal that comes during this wipe saves them
-    // cleared. The wipe itself only writes zeros.
-    secure::wipe_signal_stack();
 }
 
 void PooledRandom::start_pass()
@@ -118,7 +111,7 @@ void PooledRandom::choose_bound(std::uint32_t below, std::string_view symbols)
         wanted[v] = static_cast<std::uint8_t>(symbols.empty() ? v : static_cast<unsigned char>(symbols[v]));
     }
     if (m_chosen_paired && below == m_chosen_draw.below() && wanted == m_chosen_symbols) return;
-    secure::wipe(m_chosen.values, std::size_t{m_capacity.queue_words} * k_chosen_per_word);
+    secure::wipe(m_chosen.values, chosen_capacity());
     m_chosen.begin = m_chosen.end = 0;
     m_chosen_draw = AnyBoundDraw<Word>(below);
     m_chosen_symbols = wanted;
@@ -126,49 +119,13 @@ void PooledRandom::choose_bound(std::uint32_t below, std::string_view symbols)
     m_chosen_paired = true;
 }
 
-// As fill_queue: the first value of each word of a group, then the second
-// of each, and so on, so that the words' multiplications run side by side.
 void PooledRandom::fill_chosen()
 {
     if (!m_chosen_paired) throw failure::ProgramMistake("a draw below a bound never chosen");
-    ValueQueue& q = m_chosen;
-    q.begin = q.end = 0;
-    const unsigned words = q.next_words;
-    q.next_words = std::min(q.next_words * 2, m_capacity.queue_words);
-    const AnyBoundDraw<Word> draw = m_chosen_draw;
-    const unsigned per_word = draw.per_word();
-    // The words being expanded are the pool's random bytes: on the stack
-    // only while this runs, and wiped however it ends, a failed refill too.
-    Word states[k_words_side_by_side];
-    const secure::WipeOnLeaving wipe_states(states, sizeof states);
-    for (unsigned group = 0; group < words; group += k_words_side_by_side) {
-        for (Word& state : states) {
-            do {
-                state = next_word<Word>();
-            } while (!draw.accepts(state));
-        }
-        // Two values for one multiplication by bound squared, as the fixed
-        // bounds take theirs, and the last one alone when a word carries
-        // an odd number.
-        std::uint8_t* out = q.values + q.end;
-        const Word square = static_cast<Word>(draw.below()) * draw.below();
-        std::size_t i = 0;
-        for (; i + 2 <= per_word; i += 2) {
-            for (std::size_t w = 0; w < k_words_side_by_side; ++w) {
-                using Wide = WideOf<Word>::type;
-                const Wide m = static_cast<Wide>(states[w]) * square;
-                states[w] = static_cast<Word>(m);
-                std::memcpy(out + i * k_words_side_by_side + 2 * w,
-                            (*m_chosen_pairs)[static_cast<std::size_t>(m >> AnyBoundDraw<Word>::word_bits)].data(), 2);
-            }
-        }
-        if (i < per_word) {
-            for (std::size_t w = 0; w < k_words_side_by_side; ++w) {
-                out[i * k_words_side_by_side + w] = m_chosen_symbols[draw.next(states[w])];
-            }
-        }
-        q.end += k_words_side_by_side * per_word;
-    }
+    // Two values for one multiplication by the bound squared, as the fixed
+    // bounds take theirs.
+    const Word square = static_cast<Word>(m_chosen_draw.below()) * m_chosen_draw.below();
+    fill(m_chosen, ChosenDraw{m_chosen_draw, m_chosen_draw.per_word(), square, *m_chosen_pairs, m_chosen_symbols});
 }
 
 void PooledRandom::refill()

@@ -41,6 +41,9 @@ namespace randomness {
 //                 fetching nothing;
 //   destructor    the program ends: as end_pass().
 // A draw outside a pass is a failure::ProgramMistake (the byte stream's).
+// It only draws: what its draws pass through beyond its own memory (the
+// vector registers, a signal handler's stack) is cleared by the owner of
+// the pass, after end_pass() (composer::PassHygiene).
 class PooledRandom final {
 public:
     // One ChaCha20 block at the start of a pass: enough for a password of a
@@ -118,7 +121,10 @@ public:
         queue<Below>().begin += n;
     }
     template <std::uint32_t Below>
-    void fill_queue();
+    void fill_queue()
+    {
+        fill(queue<Below>(), FixedDraw<Below>{});
+    }
 
     // The bound chosen at run time, with the same access as the fixed ones.
     // With `symbols` (one byte for each value below the bound), each draw
@@ -127,11 +133,11 @@ public:
     // another bound or other symbols than those queued wipes the queue;
     // choosing the same keeps what is queued.
     void choose_bound(std::uint32_t below, std::string_view symbols = {});
-    std::uint32_t chosen_bound() const { return m_chosen_draw.below(); }
-    std::uint32_t draw_chosen()
+    // Values the chosen bound's queue holds at most: none without room for
+    // a bound chosen at run time.
+    std::size_t chosen_capacity() const
     {
-        if (m_chosen.begin == m_chosen.end) fill_chosen();
-        return m_chosen.values[m_chosen.begin++];
+        return m_capacity.chosen_bounds ? m_capacity.queue_words * k_chosen_per_word : 0;
     }
     unsigned available_chosen() const { return m_chosen.end - m_chosen.begin; }
     const std::uint8_t* queued_chosen() const { return m_chosen.values + m_chosen.begin; }
@@ -192,6 +198,43 @@ private:
     using ChosenPairs = std::array<std::array<std::uint8_t, 2>, std::size_t{AnyBoundDraw<Word>::k_largest_bound} *
                                                                     AnyBoundDraw<Word>::k_largest_bound>;
 
+    static constexpr std::size_t k_largest_chosen = AnyBoundDraw<Word>::k_largest_bound;
+
+    // What fill() expands a queue's words with: a fixed bound's draw, whose
+    // values a word, multiplier and table of pairs are constants of the
+    // program, or the bound chosen at run time, with the same operations.
+    template <std::uint32_t Below>
+    struct FixedDraw {
+        using Batch = BatchedDraw<Word, Below>;
+        static constexpr unsigned per_word = k_per_word<Below>;
+        static bool accepts(Word word) { return Batch::accepts(word); }
+        // The next two values, with one multiplication.
+        static const std::uint8_t* next_two(Word& state) { return k_value_pairs<Below>[Batch::next_two(state)].data(); }
+        static std::uint8_t next(Word& state) { return static_cast<std::uint8_t>(Batch::next(state)); }
+    };
+    struct ChosenDraw {
+        AnyBoundDraw<Word> draw;
+        unsigned per_word;
+        Word square;
+        const ChosenPairs& pairs;
+        const std::array<std::uint8_t, k_largest_chosen>& symbols;
+
+        bool accepts(Word word) const { return draw.accepts(word); }
+        const std::uint8_t* next_two(Word& state) const
+        {
+            using Wide = WideOf<Word>::type;
+            const Wide m = static_cast<Wide>(state) * square;
+            state = static_cast<Word>(m);
+            return pairs[static_cast<std::size_t>(m >> AnyBoundDraw<Word>::word_bits)].data();
+        }
+        std::uint8_t next(Word& state) const { return symbols[draw.next(state)]; }
+    };
+
+    // The draw by value: its fields stay in registers, where the values'
+    // stores, which may alias anything, cannot make them be read again.
+    template <class Draw, class Q>
+    void fill(Q& q, Draw draw);
+
     template <std::uint32_t Below>
     Queue<Below>& queue()
     {
@@ -224,7 +267,6 @@ private:
     Queue<53> m_letters;
     ValueQueue m_chosen;
     AnyBoundDraw<Word> m_chosen_draw{AnyBoundDraw<Word>::k_largest_bound};
-    static constexpr std::size_t k_largest_chosen = AnyBoundDraw<Word>::k_largest_bound;
     // The symbol of each value below the chosen bound (the value itself
     // when none were given), and for each v below the bound squared the
     // symbols of v / bound and v % bound, as k_value_pairs holds the fixed
@@ -234,41 +276,45 @@ private:
     bool m_chosen_paired = false;
 };
 
-// Refills an empty queue from accepted words.
-template <std::uint32_t Below>
-void PooledRandom::fill_queue()
+// Refills an empty queue from accepted words: coins as the words
+// themselves, other values as a group of words expanded side by side, the
+// first two values of each word, then the next two of each, and so on (all
+// are independent), and the last one alone when a word carries an odd
+// number.
+template <class Draw, class Q>
+void PooledRandom::fill(Q& q, const Draw draw)
 {
-    Queue<Below>& q = queue<Below>();
     q.begin = q.end = 0;
     const unsigned words = q.next_words;
     q.next_words = std::min(q.next_words * 2, m_capacity.queue_words);
-    // The words being expanded are the pool's random bytes: on the stack
-    // only while this runs, and wiped however it ends, a failed refill too.
-    Word states[k_words_side_by_side];
-    const secure::WipeOnLeaving wipe_states(states, sizeof states);
-    for (unsigned group = 0; group < words; group += k_words_side_by_side) {
-        if constexpr (Below == 2) {
-            for (unsigned w = 0; w < k_words_side_by_side; ++w) q.words[q.end / 64 + w] = next_word<Word>();
-        } else {
-            using Batch = BatchedDraw<Word, Below>;
+    const unsigned per_word = draw.per_word;
+    if constexpr (std::is_same_v<Q, CoinQueue>) {
+        for (; q.end < words * per_word; q.end += per_word) q.words[q.end / per_word] = next_word<Word>();
+    } else {
+        // The words being expanded are the pool's random bytes: on the
+        // stack only while this runs, and wiped however it ends, a failed
+        // refill too.
+        secure::WipedWords<Word, k_words_side_by_side> states;
+        for (unsigned group = 0; group < words; group += k_words_side_by_side) {
             for (Word& state : states) {
                 do {
                     state = next_word<Word>();
-                } while (!Batch::accepts(state));
+                } while (!draw.accepts(state));
             }
-            // The first two values of each word, then the next two of each,
-            // and so on: all are independent, and the words'
-            // multiplications run side by side, one for two values.
-            static_assert(Batch::per_word % 2 == 0);
             std::uint8_t* out = q.values + q.end;
-            for (std::size_t i = 0; i < Batch::per_word; i += 2) {
+            std::size_t i = 0;
+            for (; i + 2 <= per_word; i += 2) {
                 for (std::size_t w = 0; w < k_words_side_by_side; ++w) {
-                    const auto& pair = k_value_pairs<Below>[Batch::next_two(states[w])];
-                    std::memcpy(out + i * k_words_side_by_side + 2 * w, pair.data(), 2);
+                    std::memcpy(out + i * k_words_side_by_side + 2 * w, draw.next_two(states[w]), 2);
                 }
             }
+            if (i < per_word) {
+                for (std::size_t w = 0; w < k_words_side_by_side; ++w) {
+                    out[i * k_words_side_by_side + w] = draw.next(states[w]);
+                }
+            }
+            q.end += k_words_side_by_side * per_word;
         }
-        q.end += k_words_side_by_side * k_per_word<Below>;
     }
 }
 

@@ -6,26 +6,13 @@
 
 namespace secure {
 
-namespace {
-
-unsigned char* g_base = nullptr;
-std::size_t g_size = 0;
-
-} // namespace
-
-void hold_signal_stack(unsigned char* base, std::size_t size)
+void wipe_signal_stack(SignalStack stack)
 {
-    g_base = base;
-    g_size = size;
-}
-
-void wipe_signal_stack()
-{
-    if (g_base == nullptr) return;
+    if (stack.base == nullptr) return;
     const auto frame = reinterpret_cast<std::uintptr_t>(__builtin_frame_address(0));
-    const auto base = reinterpret_cast<std::uintptr_t>(g_base);
-    if (frame >= base && frame - base < g_size) return;
-    wipe(g_base, g_size);
+    const auto base = reinterpret_cast<std::uintptr_t>(stack.base);
+    if (frame >= base && frame - base < stack.size) return;
+    wipe(stack.base, stack.size);
 }
 
 } // namespace secure

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <cstddef>
 
 namespace secure {
@@ -20,6 +21,25 @@ public:
 private:
     void* m_data;
     std::size_t m_size;
+};
+
+// N words that hold secrets only for the length of a scope, all wiped
+// however the scope is left: the size of the wipe is the type's own, so no
+// caller can wipe part of them.
+template <class Word, std::size_t N>
+class WipedWords {
+public:
+    WipedWords() = default;
+    ~WipedWords() { wipe(m_words.data(), sizeof m_words); }
+    WipedWords(const WipedWords&) = delete;
+    WipedWords& operator=(const WipedWords&) = delete;
+
+    Word& operator[](std::size_t i) { return m_words[i]; }
+    Word* begin() { return m_words.data(); }
+    Word* end() { return m_words.data() + N; }
+
+private:
+    std::array<Word, N> m_words;
 };
 
 } // namespace secure

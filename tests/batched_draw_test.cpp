@@ -129,7 +129,6 @@ void expect_every_bound_uniform()
         const randomness::AnyBoundDraw<Word> draw(bound);
         std::uint64_t batches_possible = 1;
         for (unsigned i = 0; i < draw.per_word(); ++i) batches_possible *= bound;
-        ASSERT_EQ(batches_possible, draw.product()) << "bound " << bound;
         std::vector<int> batches(batches_possible);
         int accepted = 0;
         for (std::uint64_t raw = 0; raw <= std::numeric_limits<Word>::max(); ++raw) {
@@ -159,15 +158,27 @@ TEST(AnyBoundDraw, EveryNarrowWordGivesUniformBatchesBelowEveryBound)
     expect_every_bound_uniform<std::uint16_t>();
 }
 
+// The run-time draw keeps and drops the words at a fixed draw's edge as
+// that draw does.
+template <std::uint32_t Bound>
+void expect_same_edge(const randomness::AnyBoundDraw<std::uint64_t>& draw)
+{
+    using Batch = BatchedDraw<std::uint64_t, Bound>;
+    std::uint64_t step = 1;
+    while ((Batch::product & step) == 0) step <<= 1;
+    EXPECT_TRUE(draw.accepts(word_with_low_product(Batch::product, Batch::threshold))) << Bound;
+    EXPECT_FALSE(draw.accepts(word_with_low_product(Batch::product, Batch::threshold - step))) << Bound;
+}
+
 // At the bounds the fixed draws know, the run-time draw makes the same
 // choice from 64-bit words: as many values a word, the same threshold.
 TEST(AnyBoundDraw, AgreesWithTheFixedDraws)
 {
     const randomness::AnyBoundDraw<std::uint64_t> digits(10), letters(53), coins(2);
     EXPECT_EQ(digits.per_word(), (BatchedDraw<std::uint64_t, 10>::per_word));
-    EXPECT_EQ(digits.threshold(), (BatchedDraw<std::uint64_t, 10>::threshold));
+    expect_same_edge<10>(digits);
     EXPECT_EQ(letters.per_word(), (BatchedDraw<std::uint64_t, 53>::per_word));
-    EXPECT_EQ(letters.threshold(), (BatchedDraw<std::uint64_t, 53>::threshold));
+    expect_same_edge<53>(letters);
     EXPECT_EQ(coins.per_word(), (BatchedDraw<std::uint64_t, 2>::per_word));
     // 94^9 < 2^64 < 94^10: nine symbols a word for the whole printable set.
     EXPECT_EQ(randomness::AnyBoundDraw<std::uint64_t>(94).per_word(), 9u);

@@ -1,3 +1,4 @@
+#include "app/pass_hygiene.h"
 #include "app/script.h"
 #include "arguments/command_line.h"
 #include "arguments/usage_texts.h"
@@ -330,7 +331,8 @@ TEST_P(ArgumentTable, ReadsAndAnswersExactly)
                                                0x5555555555555555ULL, 0x0f0f0f0f0f0f0f0fULL});
     testing_support::OwnedRandom owned_random(bytes);
     randomness::PooledRandom& random = owned_random.random;
-    composer::BatchedComposer composer(random, out);
+    app::SystemPassHygiene hygiene;
+    composer::BatchedComposer composer(random, out, hygiene);
     EXPECT_EQ(app::run_script_route(request, out, errors, composer), row.status);
     EXPECT_EQ(errors.written, row.errors);
 

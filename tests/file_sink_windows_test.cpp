@@ -1,3 +1,4 @@
+#include "app/pass_hygiene.h"
 #include "app/script.h"
 #include "composer/batched_composer.h"
 #include "failure/failure.h"
@@ -62,7 +63,8 @@ TEST_F(FileSinkTest, TheRouteForScriptsWritesOneCallABlock)
     testing_support::ScriptedByteStream bytes({0x0123456789abcdefULL, 0xfedcba9876543210ULL, 0x5555555555555555ULL});
     testing_support::OwnedRandom owned_random(bytes);
     randomness::PooledRandom& random = owned_random.random;
-    composer::BatchedComposer composer(random, owned.buffer);
+    app::SystemPassHygiene hygiene;
+    composer::BatchedComposer composer(random, owned.buffer, hygiene);
     testing_support::StringSink errors;
     // 10000 lines of 17 bytes: three blocks of 64 KiB at most.
     ASSERT_EQ(

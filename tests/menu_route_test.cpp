@@ -1,7 +1,11 @@
 #include "app/menu_route.h"
+#include "app/pass_hygiene.h"
+#include "app/script.h"
 #include "app/secret_budget.h"
+#include "composer/batched_composer.h"
 #include "drawing_composer.h"
 #include "output/block_output_stream.h"
+#include "pool_storage.h"
 #include "randomness/pooled_random.h"
 #include "test_doubles.h"
 
@@ -26,7 +30,7 @@ struct WiredMenuRoute {
     failure::ExitStatus run(const std::string& input)
     {
         std::istringstream in(input);
-        return app::run_menu_route(in, out, errors, console, random, k_texts);
+        return app::run_menu_route(in, out, errors, console, random, k_texts, hygiene);
     }
 
     StringSink sink;
@@ -37,6 +41,7 @@ struct WiredMenuRoute {
     ScriptedByteStream bytes{k_words};
     secure::SecretMemory secrets{app::menu_budget().memory_size()};
     randomness::PooledRandom& random = app::make_pooled_random(secrets, bytes, app::menu_budget());
+    app::SystemPassHygiene hygiene;
 };
 
 std::vector<std::string> passwords_in(const std::string& transcript)
@@ -128,11 +133,124 @@ TEST(MenuRoute, AFailedPasswordStaysUnwrittenAfterTheRoute)
     testing_support::OwnedRandom owned_random(bytes);
     randomness::PooledRandom& random = owned_random.random;
     std::istringstream in("1\n3000\n4\n");
-    EXPECT_EQ(app::run_menu_route(in, out, errors, console, random, k_texts), failure::ExitStatus::random_source);
+    app::SystemPassHygiene hygiene;
+    EXPECT_EQ(app::run_menu_route(in, out, errors, console, random, k_texts, hygiene),
+              failure::ExitStatus::random_source);
     out.flush();
     EXPECT_EQ(sink.written, "<title><clear>B\nH\nN\n\nM?L?P:");
     EXPECT_EQ(errors.str(), "quorvane: gone\n");
     EXPECT_EQ(bytes.calls.back(), "end");
+}
+
+// Fails its `failing`th read of random bytes, recorded as "read failed".
+class FailingRead : public ScriptedByteStream {
+public:
+    explicit FailingRead(int failing) : ScriptedByteStream(k_words), m_failing(failing) {}
+    void read(unsigned char* out, std::size_t size) override
+    {
+        if (++m_reads == m_failing) {
+            calls.push_back("read failed");
+            throw failure::RandomSourceError("gone");
+        }
+        ScriptedByteStream::read(out, size);
+    }
+
+private:
+    int m_reads = 0;
+    int m_failing;
+};
+
+// A pool with room for every queue, the chosen bound's too.
+constexpr randomness::PooledRandom::Capacity k_every_queue{randomness::PooledRandom::k_full_capacity.pool_bytes,
+                                                           randomness::PooledRandom::k_full_capacity.queue_words, true};
+
+// Writes the end of each pass into the byte stream's own record, after
+// its "end": "registers" once the pool and every queue are wiped by then,
+// "registers before the pool's wipes" otherwise; then "stack".
+class RecordingHygiene final : public composer::PassHygiene {
+public:
+    RecordingHygiene(ScriptedByteStream& bytes, testing_support::OwnedRandom& pool) : m_bytes(bytes), m_pool(pool) {}
+    void clear_registers() override
+    {
+        const bool wiped = testing_support::unwiped(m_pool.random, m_pool.storage.data(), k_every_queue).empty();
+        m_bytes.calls.push_back(wiped ? "registers" : "registers before the pool's wipes");
+    }
+    void wipe_signal_stack() override { m_bytes.calls.push_back("stack"); }
+
+private:
+    ScriptedByteStream& m_bytes;
+    testing_support::OwnedRandom& m_pool;
+};
+
+// The calls with each run of reads that went well as one "read": their
+// number depends on the sizes of the refills.
+std::vector<std::string> reads_joined(const std::vector<std::string>& calls)
+{
+    std::vector<std::string> kept;
+    for (const std::string& call : calls) {
+        const bool read = call.rfind("read ", 0) == 0 && call != "read failed";
+        if (!read) kept.push_back(call);
+        else if (kept.empty() || kept.back() != "read") kept.emplace_back("read");
+    }
+    return kept;
+}
+
+// Every pass on both routes, one whose start fails included, ends with the
+// pool's wipes and the byte stream's end, then the registers, then the
+// signal stack. (Each pass's start begins with an end of its own: nothing
+// of an earlier pass is held.)
+TEST(PassHygiene, EveryPassOnBothRoutesEndsWithThePoolsWipesThenTheRegistersThenTheSignalStack)
+{
+    const std::vector<std::string> pass = {"end", "start", "read", "end", "registers", "stack"};
+    const std::vector<std::string> failed_start = {"end", "start", "read failed", "end", "registers", "stack"};
+    const std::vector<std::string> failed_refill = {"end", "start", "read", "read failed", "end", "registers", "stack"};
+    const auto joined = [](std::initializer_list<std::vector<std::string>> parts) {
+        std::vector<std::string> all;
+        for (const auto& part : parts) all.insert(all.end(), part.begin(), part.end());
+        return all;
+    };
+    using arguments::Passwords;
+    using composer::Mode;
+    Passwords policy_passwords{Mode::mixed, 20, 500};
+    policy_passwords.policy.emplace(composer::class_bit(composer::CharacterClass::lower) |
+                                        composer::class_bit(composer::CharacterClass::digit),
+                                    "", "", true);
+    const struct {
+        const char* name;
+        std::string menu_input;     // the menu route's, or
+        arguments::Request request; // the route for scripts'
+        int failing_read;           // 0 for none
+        std::vector<std::string> calls;
+    } rows[] = {
+        {"menu, two passwords", "1\n5\n3\n70\n4\n", {}, 0, joined({pass, pass})},
+        {"menu, the second pass's start fails", "1\n5\n2\n5\n4\n", {}, 2, joined({pass, failed_start})},
+        {"menu, a refill fails", "3\n3000\n4\n", {}, 2, failed_refill},
+        {"script, a mode", "", Passwords{Mode::letters, 16, 2000}, 0, pass},
+        {"script, a policy", "", policy_passwords, 0, pass},
+        {"script, the start fails", "", Passwords{Mode::digits, 16, 10}, 1, failed_start},
+        {"script, a refill fails", "", policy_passwords, 3, failed_refill},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        FailingRead bytes(row.failing_read);
+        testing_support::OwnedRandom pool(bytes, k_every_queue);
+        RecordingHygiene hygiene(bytes, pool);
+        StringSink sink;
+        if (!row.menu_input.empty()) {
+            testing_support::OwnedStream owned_out(sink, 4096);
+            RecordingConsole console(owned_out.stream);
+            std::istringstream in(row.menu_input);
+            std::ostringstream errors;
+            app::run_menu_route(in, owned_out.stream, errors, console, pool.random, k_texts, hygiene);
+        } else {
+            testing_support::OwnedBuffer owned_out(sink, 4096);
+            composer::BatchedComposer composer(pool.random, owned_out.buffer, hygiene);
+            StringSink errors;
+            app::run_script_route(row.request, owned_out.buffer, errors, composer);
+        }
+        EXPECT_EQ(reads_joined(bytes.calls), row.calls);
+        EXPECT_EQ(bytes.calls.back(), "stack");
+    }
 }
 
 } // namespace

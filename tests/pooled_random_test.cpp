@@ -2,6 +2,7 @@
 #include "drawing_composer.h"
 #include "failure/failure.h"
 #include "output/block_output_buffer.h"
+#include "pool_storage.h"
 #include "randomness/pooled_random.h"
 #include "test_doubles.h"
 
@@ -383,42 +384,39 @@ TEST(PooledRandom, PassesInTheSameSecondAllDiffer)
 
 namespace {
 
-bool all_zero(const std::uint8_t* bytes, std::size_t size)
-{
-    return std::all_of(bytes, bytes + size, [](std::uint8_t b) { return b == 0; });
-}
-
-// Once a password is complete nothing it was drawn from stays queued: every
-// queue's storage is wiped, not only marked empty.
+// Once a password is complete nothing it was drawn from stays queued: the
+// pool and every queue's storage, the chosen bound's too, are wiped, not
+// only marked empty.
 TEST(PooledRandom, EndPassWipesEveryQueue)
 {
-    ScriptedByteStream bytes({0x0123456789abcdefULL, 0xfedcba9876543210ULL});
-    testing_support::OwnedRandom owned_random(bytes);
-    randomness::PooledRandom& random = owned_random.random;
+    testing_support::DeterministicBytes bytes;
+    const PooledRandom::Capacity capacity{PooledRandom::k_full_capacity.pool_bytes,
+                                          PooledRandom::k_full_capacity.queue_words, true};
+    testing_support::OwnedRandom owned_random(bytes, capacity);
+    PooledRandom& random = owned_random.random;
+    const unsigned char* const storage = owned_random.storage.data();
     random.start_pass();
     testing_support::StringSink sink;
     testing_support::OwnedBuffer owned_buffer(sink, 4096);
     output::BlockOutputBuffer& buffer = owned_buffer.buffer;
     for (Mode mode : {Mode::digits, Mode::letters, Mode::mixed})
         composer::compose_in_batches(mode, 5000, random, buffer);
-    ASSERT_GT(random.available<10>() + random.available<53>() + random.available<2>(), 0u);
-    // The pool is where the stream was asked to write.
-    ASSERT_FALSE(bytes.destinations.empty());
-    const auto [pool, pool_size] = bytes.destinations.back();
-    ASSERT_FALSE(all_zero(pool, pool_size));
+    const composer::Policy policy(composer::class_bit(composer::CharacterClass::lower), "", "", false);
+    composer::compose_in_batches(policy, 5000, 1, random, buffer);
+    ASSERT_GT(random.available<10>() + random.available<53>() + random.available<2>() + random.available_chosen(), 0u);
+    // Whatever a queue has held this pass is still in its storage; the
+    // check below would pass on an untouched queue.
+    for (const auto& [name, held] : testing_support::held_memory(random, storage, capacity)) {
+        ASSERT_TRUE(std::any_of(held.begin(), held.end(), [](std::uint8_t b) { return b != 0; }))
+            << name << " held nothing this pass";
+    }
 
     random.end_pass();
     EXPECT_EQ(random.available<2>(), 0u);
     EXPECT_EQ(random.available<10>(), 0u);
     EXPECT_EQ(random.available<53>(), 0u);
-    EXPECT_TRUE(all_zero(random.queued<10>(), random.queue_capacity<10>())) << "digits left in memory";
-    EXPECT_TRUE(all_zero(random.queued<53>(), random.queue_capacity<53>())) << "letter draws left in memory";
-    EXPECT_TRUE(all_zero(reinterpret_cast<const std::uint8_t*>(random.coin_words()),
-                         PooledRandom::k_full_capacity.queue_words * sizeof(std::uint64_t)))
-        << "coins left in memory";
-    for (const auto& [at, size] : bytes.destinations) {
-        EXPECT_TRUE(all_zero(at, size)) << "random bytes left in the pool";
-    }
+    EXPECT_EQ(random.available_chosen(), 0u);
+    EXPECT_EQ(testing_support::unwiped(random, storage, capacity), std::vector<std::string>{}) << "left in memory";
 }
 
 } // namespace

@@ -1,3 +1,4 @@
+#include "app/pass_hygiene.h"
 #include "app/script.h"
 #include "app/secret_budget.h"
 #include "composer/batched_composer.h"
@@ -45,7 +46,8 @@ struct Script {
     app::SecretBudget budget{output::k_standard_capacity, randomness::PooledRandom::k_full_capacity};
     secure::SecretMemory secrets{budget.memory_size()};
     randomness::PooledRandom& random = app::make_pooled_random(secrets, bytes, budget);
-    composer::BatchedComposer composer{random, out};
+    app::SystemPassHygiene hygiene;
+    composer::BatchedComposer composer{random, out, hygiene};
 };
 
 // What drawing each value writes from the same bytes in one pass: the
@@ -201,7 +203,8 @@ TEST(Script, FailuresEndWithTheirStatusAndWriteNothingMore)
         FailingOnSecondRead bytes;
         testing_support::OwnedRandom owned_random(bytes);
         randomness::PooledRandom& random = owned_random.random;
-        composer::BatchedComposer composer(random, out);
+        app::SystemPassHygiene hygiene;
+        composer::BatchedComposer composer(random, out, hygiene);
         EXPECT_EQ(app::run_script_route(Passwords{Mode::mixed, 16, 100}, out, errors, composer),
                   ExitStatus::random_source);
         EXPECT_EQ(errors.written, "quorvane: the source failed\n");

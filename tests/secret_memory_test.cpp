@@ -1,6 +1,7 @@
 #include "failure/failure.h"
 #include "secure/pages.h"
 #include "secure/secret_memory.h"
+#include "secure/wipe.h"
 
 #include <gtest/gtest.h>
 
@@ -99,6 +100,32 @@ TEST(SecretMemory, IsLockedIntoMemory)
 {
     secure::SecretMemory secrets(std::size_t{64} * 1024);
     EXPECT_TRUE(secrets.locked());
+}
+
+// The words a fill expands, or any others held for one scope: each word of
+// them is zero once the scope is left, whatever the type's size.
+template <class Word, std::size_t N>
+void expect_all_wiped()
+{
+    using Words = secure::WipedWords<Word, N>;
+    static_assert(sizeof(Words) == N * sizeof(Word), "the words are all the type holds");
+    alignas(Words) unsigned char place[sizeof(Words)];
+    auto* words = new (place) Words;
+    for (Word& word : *words) word = static_cast<Word>(~Word{0});
+    for (std::size_t i = 0; i < N; ++i) ASSERT_EQ((*words)[i], static_cast<Word>(~Word{0})) << "word " << i;
+    words->~Words();
+    // The object's bytes are now plain storage again, as the destructor
+    // left them: the compiler may assume nothing of them.
+    asm volatile("" : : "r"(place) : "memory");
+    EXPECT_TRUE(std::all_of(std::begin(place), std::end(place), [](unsigned char b) { return b == 0; }))
+        << N << " words of " << sizeof(Word) << " bytes";
+}
+
+TEST(WipedWords, LeavingTheScopeWipesEveryWord)
+{
+    expect_all_wiped<std::uint64_t, 4>();
+    expect_all_wiped<std::uint64_t, 1>();
+    expect_all_wiped<std::uint32_t, 7>();
 }
 
 } // namespace

@@ -8,6 +8,7 @@
 namespace {
 
 alignas(64) unsigned char g_stack[64 * 1024];
+const secure::SignalStack k_stack{g_stack, sizeof g_stack};
 volatile sig_atomic_t g_marker_kept = 0;
 
 // A handler on the signal stack that ends a pass, as a handler never does:
@@ -16,7 +17,7 @@ void wipes_its_own_stack(int)
 {
     volatile unsigned char marker[64];
     for (volatile unsigned char& byte : marker) byte = 0xa5;
-    secure::wipe_signal_stack();
+    secure::wipe_signal_stack(k_stack);
     bool kept = true;
     for (volatile unsigned char& byte : marker) kept = kept && byte == 0xa5;
     g_marker_kept = kept ? 1 : 0;
@@ -34,7 +35,6 @@ TEST(SignalStack, WipedAtTheEndOfAPassButNeverUnderTheHandlerOnIt)
     alternate.ss_size = sizeof g_stack;
     stack_t previous{};
     ASSERT_EQ(sigaltstack(&alternate, &previous), 0);
-    secure::hold_signal_stack(g_stack, sizeof g_stack);
     struct sigaction action {};
     action.sa_handler = wipes_its_own_stack;
     action.sa_flags = SA_ONSTACK;
@@ -45,12 +45,11 @@ TEST(SignalStack, WipedAtTheEndOfAPassButNeverUnderTheHandlerOnIt)
     raise(SIGUSR1);
     EXPECT_EQ(g_marker_kept, 1) << "the wipe pulled the stack from under its handler";
     EXPECT_FALSE(all_zero()) << "the handler's frame was not on the signal stack";
-    secure::wipe_signal_stack();
+    secure::wipe_signal_stack(k_stack);
     EXPECT_TRUE(all_zero()) << "the frame the handler left is still there";
 
     sigaction(SIGUSR1, &before, nullptr);
     sigaltstack(&previous, nullptr);
-    secure::hold_signal_stack(nullptr, 0);
 }
 
 } // namespace

@@ -1,3 +1,4 @@
+#include "app/pass_hygiene.h"
 #include "app/script.h"
 #include "arguments/command_line.h"
 #include "composer/batched_composer.h"
@@ -73,7 +74,8 @@ Asked ask(const std::vector<const char*>& args)
     ScriptedByteStream bytes({0x0123456789abcdefULL});
     testing_support::OwnedRandom owned_random(bytes);
     randomness::PooledRandom& random = owned_random.random;
-    composer::BatchedComposer composer(random, owned.buffer);
+    app::SystemPassHygiene hygiene;
+    composer::BatchedComposer composer(random, owned.buffer, hygiene);
     testing_support::StringSink errors;
     app::run_script_route(asked.request, owned.buffer, errors, composer);
     asked.written = sink.written;

@@ -2,6 +2,7 @@
 #include "platform/console/key_grammar_posix.h"
 #include "platform/console/terminal_signals_posix.h"
 #include "platform/process/out_of_memory.h"
+#include "secure/secret_memory.h"
 
 #include <cerrno>
 #include <cstdlib>
@@ -95,7 +96,7 @@ public:
     // `signal_stack`: terminal_signals::stack_size() bytes, for an
     // interactive session.
     PosixConsole(std::istream& in, std::ostream& out, std::string pause_prompt, bool interactive, bool escapes,
-                 unsigned char* signal_stack)
+                 secure::SignalStack signal_stack)
         : m_in(in),
           m_out(out),
           m_pause_prompt(std::move(pause_prompt)),
@@ -105,7 +106,7 @@ public:
           m_characters(TerminalCharacters::of_current_locale())
     {
         if (m_interactive) {
-            terminal_signals::guard_session(m_title.c_str(), signal_stack);
+            terminal_signals::guard_session(m_title.c_str(), signal_stack.base);
             install_terminal_restore(terminal_signals::put_terminal_back);
         }
     }
@@ -164,9 +165,18 @@ private:
     TerminalCharacters m_characters;
 };
 
-constexpr std::size_t k_signal_stack_alignment = 64;
+// Only a session on a terminal installs signal handlers.
+bool interactive()
+{
+    return isatty(STDIN_FILENO) && isatty(STDOUT_FILENO);
+}
 
 } // namespace
+
+std::size_t signal_stack_size()
+{
+    return interactive() ? terminal_signals::stack_size() : 0;
+}
 
 std::size_t signal_stack_room()
 {
@@ -174,14 +184,11 @@ std::size_t signal_stack_room()
 }
 
 std::unique_ptr<menu::Console> make_system_console(const TerminalLocale&, std::istream& in, std::ostream& out,
-                                                   const menu::ConsoleTexts& texts, secure::SecretMemory& secrets)
+                                                   const menu::ConsoleTexts& texts, secure::SignalStack signal_stack)
 {
-    const bool interactive = isatty(STDIN_FILENO) && isatty(STDOUT_FILENO);
-    // Only a session that installs handlers takes their stack.
-    unsigned char* const signal_stack =
-        interactive ? secrets.take(terminal_signals::stack_size(), k_signal_stack_alignment) : nullptr;
-    return std::make_unique<PosixConsole>(in, out, texts.pause_prompt, interactive,
-                                          interactive && terminal_takes_escapes(), signal_stack);
+    const bool session = interactive();
+    return std::make_unique<PosixConsole>(in, out, texts.pause_prompt, session, session && terminal_takes_escapes(),
+                                          signal_stack);
 }
 
 } // namespace platform

@@ -38,13 +38,18 @@ private:
 } // namespace
 
 // Windows has no alternate signal stack: the console installs no handler.
+std::size_t signal_stack_size()
+{
+    return 0;
+}
+
 std::size_t signal_stack_room()
 {
     return 0;
 }
 
 std::unique_ptr<menu::Console> make_system_console(const TerminalLocale&, std::istream&, std::ostream& out,
-                                                   const menu::ConsoleTexts&, secure::SecretMemory&)
+                                                   const menu::ConsoleTexts&, secure::SignalStack)
 {
     return std::make_unique<WindowsConsole>(out);
 }

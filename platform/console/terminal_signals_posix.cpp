@@ -1,7 +1,5 @@
 #include "platform/console/terminal_signals_posix.h"
 
-#include "secure/signal_stack.h"
-
 #include <algorithm>
 #include <cerrno>
 #include <csignal>
@@ -250,8 +248,9 @@ void guard_session(const char* title, unsigned char* stack)
     alternate.ss_sp = stack;
     alternate.ss_size = stack_size();
     // Refused only for a size below the system's minimum, which stack_size()
-    // is not; the handlers would then run on the program's stack.
-    if (sigaltstack(&alternate, nullptr) == 0) secure::hold_signal_stack(stack, alternate.ss_size);
+    // is not; the handlers would then run on the program's stack, as they
+    // do without one.
+    if (stack != nullptr) sigaltstack(&alternate, nullptr);
 
     g_title_length = std::min(std::strlen(title), sizeof g_title);
     std::memcpy(g_title, title, g_title_length);

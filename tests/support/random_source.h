@@ -48,7 +48,10 @@ public:
     std::uint32_t draw_below_size(std::uint32_t size) override
     {
         m_random.choose_bound(size);
-        return m_random.draw_chosen();
+        if (m_random.available_chosen() == 0) m_random.fill_chosen();
+        const std::uint32_t value = *m_random.queued_chosen();
+        m_random.consume_chosen(1);
+        return value;
     }
 
 private:

@@ -7,11 +7,13 @@
 // so that std::variant's comparison finds them.
 namespace composer {
 
-// Two policies are the same when they allow the same characters, in the
-// same classes, and require the same.
+// Two policies are the same when they allow the same characters, from as
+// many chosen classes, and require the same. (A chosen class with no
+// character left is a usage error, so the chosen classes are those the
+// alphabet holds.)
 inline bool operator==(const Policy& a, const Policy& b)
 {
-    return a.alphabet() == b.alphabet() && a.classes() == b.classes() && a.required() == b.required();
+    return a.alphabet() == b.alphabet() && a.class_count() == b.class_count() && a.required() == b.required();
 }
 
 } // namespace composer
