@@ -251,7 +251,8 @@ struct BudgetedScript {
     output::BlockOutputBuffer out;
     StringSink errors;
     randomness::PooledRandom& random = app::make_pooled_random(secrets, bytes, budget);
-    composer::BatchedComposer composer{random, out};
+    app::SystemPassHygiene hygiene;
+    composer::BatchedComposer composer{random, out, hygiene};
 };
 
 // Whatever block the output fails at, the blocks written before it hold
