@@ -15,8 +15,9 @@
 #   scalar    the twin's tests, in the release build: the scalar kernels
 #             through the dispatch of processor families without vectorised
 #             ones, with the unit tests and every end-to-end test but
-#             tests/terminal_test.py's, without the package checks and the
-#             benchmark
+#             tests/terminal_test.py's, without the package checks, the
+#             benchmark, and the tables no kernel takes part in (the keys',
+#             the arguments', the unloadable locales' texts)
 #   sanitize  the release tests with AddressSanitizer and
 #             UndefinedBehaviorSanitizer, without the package checks, the
 #             benchmark's short form and the battery; the test classes that
