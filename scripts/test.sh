@@ -6,12 +6,12 @@
 #             clang-tidy then runs beside the stages below, at the lowest
 #             priority, on the processor time they leave idle (the serial
 #             tests, the fuzzing minute, Wine), and its verdict is collected
-#             at the end, or as soon as it fails (scripts/lint.sh;
+#             at the end, or at the next stage once it has failed (scripts/lint.sh;
 #             QUORVANE_SKIP_FORMAT_CHECK=1 skips the format check alone)
 #   release   the program, its unit and end-to-end tests, the Debian package,
 #             and each mode's passwords through rngtest and dieharder (the
-#             battery, beside the fuzz stage when there is one); the build
-#             also links the scalar kernels' twin from the same objects
+#             battery, which then runs beside the stages that follow); the
+#             build also links the scalar kernels' twin from its objects
 #   scalar    the twin's tests, in the release build: the scalar kernels
 #             through the dispatch of processor families without vectorised
 #             ones, with the unit tests and every end-to-end test but
@@ -131,20 +131,14 @@ for preset in "${presets[@]}"; do
   cmake --preset "$preset"
   stage "$preset: build"
   cmake --build --preset "$preset"
-  if [ "$preset" = fuzz ]; then
-    # The fuzzer keeps one processor busy: the battery takes the other.
-    beside_start battery "release: the passwords through rngtest and dieharder" "${battery[@]}"
-  fi
   stage "$preset: test"
   ctest --preset "$preset"
-  if [ "$preset" = fuzz ]; then
-    beside_collect battery
-  fi
-  if [ "$preset" = release ] && [[ " ${presets[*]} " != *" fuzz "* ]]; then
-    stage "release: the passwords through rngtest and dieharder"
-    "${battery[@]}"
+  if [ "$preset" = release ]; then
+    # One pipeline at a time, mostly one processor busy: beside the rest.
+    beside_start battery "release: the passwords through rngtest and dieharder" "${battery[@]}"
   fi
 done
+beside_collect battery
 beside_collect clang-tidy
 stage_end
 printf '\n== the stages'"'"' times\n'
