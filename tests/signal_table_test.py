@@ -226,12 +226,15 @@ def reacted(pid, number):
     try:
         if process_state(pid) in ("gone", "Z"):
             return True
+        if not terminal.pending(pid, number) and terminal.in_its_write(pid):
+            return True
         with open(f"/proc/{pid}/syscall") as call:
-            if call.read().split()[0] in POLL_CALLS:
-                return True
-        return not terminal.pending(pid, number) and terminal.in_its_write(pid)
+            return call.read().split()[0] in POLL_CALLS
     except (FileNotFoundError, ProcessLookupError):
         return True
+    except PermissionError:
+        # Without root the call is hidden: taken, and asleep again.
+        return not terminal.pending(pid, number) and process_state(pid) == "S"
 
 
 def ended(status):

@@ -110,12 +110,15 @@ def wait_until(condition, seconds, failure):
 
 def in_its_write(pid):
     """Whether the process waits in a write to its standard output (a full
-    terminal or pipe holds it there)."""
+    terminal or pipe holds it there). Without root, the program's closed
+    process hides its system call: asleep, it can only wait for room."""
     try:
         with open(f"/proc/{pid}/syscall") as call:
             fields = call.read().split()
     except (FileNotFoundError, ProcessLookupError):
         return False
+    except PermissionError:
+        return process_state(pid) == "S"
     return len(fields) > 1 and fields[0] == "1" and int(fields[1], 16) == 1
 
 
