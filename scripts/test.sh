@@ -40,16 +40,20 @@ case "${1:-}" in
   *) echo "usage: scripts/test.sh [--native]" >&2; exit 2 ;;
 esac
 
-# Commands run beside the stages: each in its own process group (ended with
-# the script), its output in a log shown when it is collected.
+# Commands run beside the stages: each in a session of its own (ended with
+# the script), at a niceness, its output in a log shown when it is
+# collected. A session is a group of its own for the scheduler too
+# (autogroup): the group takes the niceness, or it would weigh as much as
+# the stages' whole session.
 mkdir -p build/beside
 declare -A beside_pid=() beside_started=() beside_title=()
-beside_start() { # NAME TITLE COMMAND...
+beside_start() { # NAME TITLE NICENESS COMMAND...
   local name=$1
   beside_title[$name]=$2
   shift 2
   rm -f "build/beside/$name.status"
-  setsid bash -c '"${@:3}" >"$1" 2>&1; echo $? "$(date +%s)" >"$2"' beside "build/beside/$name.log" "build/beside/$name.status" "$@" \
+  setsid bash -c '{ echo "$3" >/proc/self/autogroup; } 2>/dev/null; nice -n "$3" "${@:4}" >"$1" 2>&1
+                  echo $? "$(date +%s)" >"$2"' beside "build/beside/$name.log" "build/beside/$name.status" "$@" \
     </dev/null &
   beside_pid[$name]=$!
   beside_started[$name]=$(date +%s)
@@ -72,6 +76,10 @@ beside_collect() { # NAME: waits for it, shows its output, and fails on its fail
   local name=$1 pid=${beside_pid[$1]} status ended seconds
   unset "beside_pid[$name]"
   stage "${beside_title[$name]}: its verdict (it started beside the stages at $(date -d "@${beside_started[$name]}" +%T))"
+  # Nothing else waits now: what is left of it runs at the usual niceness,
+  # where the user may lower it again.
+  { echo 0 >"/proc/$pid/autogroup"; } 2>/dev/null || true
+  renice -n 0 -g "$pid" >/dev/null 2>&1 || true
   wait "$pid" || true
   cat "build/beside/$name.log"
   read -r status ended <"build/beside/$name.status" || status=1 ended=$(date +%s)
@@ -110,7 +118,7 @@ scripts/install-packages.sh cmake make g++ libc6-dev libsodium-dev pkgconf libgt
 
 stage "lint: the includes and the format, then clang-tidy beside the stages"
 scripts/lint.sh --no-tidy
-beside_start clang-tidy "lint: clang-tidy" nice -n 19 scripts/lint.sh --tidy-only
+beside_start clang-tidy "lint: clang-tidy" 19 scripts/lint.sh --tidy-only
 
 battery=(python3 tests/battery.py build/release/quorvane build/release/tests/quorvane_recover_bits)
 for preset in "${presets[@]}"; do
@@ -135,7 +143,7 @@ for preset in "${presets[@]}"; do
   ctest --preset "$preset"
   if [ "$preset" = release ]; then
     # One pipeline at a time, mostly one processor busy: beside the rest.
-    beside_start battery "release: the passwords through rngtest and dieharder" "${battery[@]}"
+    beside_start battery "release: the passwords through rngtest and dieharder" 0 "${battery[@]}"
   fi
 done
 beside_collect battery
