@@ -62,7 +62,19 @@ end_beside() {
   local name
   for name in "${!beside_pid[@]}"; do kill -- "-${beside_pid[$name]}" 2>/dev/null || true; done
 }
-trap end_beside EXIT
+show_times() {
+  stage_end
+  printf '\n== the stages'"'"' times\n'
+  printf '%s\n' "${times[@]}"
+  printf '%6d s  in all\n' "$(($(date +%s) - command_started))"
+}
+# On a failure, the times until then too.
+on_exit() {
+  local status=$?
+  end_beside
+  if [ "$status" != 0 ] && [ -n "${command_started:-}" ]; then show_times || true; fi
+}
+trap on_exit EXIT
 # Fails the command now if a command beside has failed already.
 beside_check() {
   local name
@@ -148,8 +160,5 @@ for preset in "${presets[@]}"; do
 done
 beside_collect battery
 beside_collect clang-tidy
-stage_end
-printf '\n== the stages'"'"' times\n'
-printf '%s\n' "${times[@]}"
-printf '%6d s  in all\n' "$(($(date +%s) - command_started))"
+show_times
 printf '\n== every stage passed: lint %s\n' "${presets[*]}"
