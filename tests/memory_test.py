@@ -295,6 +295,7 @@ class SecretsOnlyInTheLockedMapping(unittest.TestCase):
                 for _ in range(5):
                     time.sleep(0.1)
                     t.process.send_signal(signal.SIGSTOP)
+                    wait_for_state(t.process.pid, "T")
                     t.drain()
                     password = t.seen[-32:]
                     self.assertRegex(password, rb"^[0-9A-Za-z]{32}$")
@@ -360,9 +361,12 @@ class SecretsOnlyInTheLockedMapping(unittest.TestCase):
                     if stop == signal.SIGSTOP:
                         wait_for_state(t.process.pid, "T")
                     else:
-                        time.sleep(0.1)
+                        # A continue sent while the stop is pending would
+                        # discard it, and its handler would never run.
+                        terminal.wait_until(lambda: not terminal.pending(t.process.pid, stop), 30,
+                                            "the stop was never delivered")
                     t.process.send_signal(signal.SIGCONT)
-                    time.sleep(0.1)
+                    blocked_in_its_write(t.process.pid)
                     # The output buffer's block, composed and not yet shown,
                     # has drawn from the keystream too.
                     secret, found = self.scan(t.process.pid, len(t.seen) + (64 << 10),

@@ -14,6 +14,7 @@ Set QUORVANE_SIGNAL_TABLE=1 to print the table as it ran.
 import contextlib
 import multiprocessing
 import os
+import platform
 import re
 import signal
 import sys
@@ -22,10 +23,13 @@ import time
 import unittest
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "support"))
+import terminal  # noqa: E402
 from terminal import (CAPTION, CLEAR, LENGTH, MENU, PAUSE, RESTORE_TITLE, SAVE_TITLE, TITLE,  # noqa: E402
                       Terminal, process_state)
 
 PROGRAM = None
+# The numbers of the system calls that poll() may make, as /proc/PID/syscall shows them.
+POLL_CALLS = {"x86_64": ("7", "271"), "aarch64": ("73",)}.get(platform.machine(), ())
 PROMPT = b"<quorvane-table-prompt>"
 
 # The menu and the length question come twice: in the first pass, and after
@@ -80,10 +84,10 @@ class TableTerminal(Terminal):
         super()._take_terminal()
 
 
-def reach(t, state):
+def reach(t, state, pid):
     """Takes a fresh session to the state; in the password state the program
-    is left blocked in the middle of writing, nothing being read. The states
-    after a pause come after a first pass of 5 characters and a key."""
+    (pid) is left blocked in the middle of writing, nothing being read. The
+    states after a pause come after a first pass of 5 characters and a key."""
     t.expect(MENU)
     if state.endswith(" after a pause"):
         t.send(b"1\n5\n")
@@ -100,7 +104,7 @@ def reach(t, state):
     if state == "password":
         t.send(LONG_PASSWORD + b"\n")
         t.expect(CAPTION)
-        time.sleep(0.3)
+        terminal.blocked_in_its_write(pid)
         return
     t.send(b"5\n")
     t.expect(PAUSE)
@@ -184,16 +188,16 @@ def ending_row(state, disposition, action):
     t = TableTerminal([PROGRAM], ignored=(action,) if disposition == "ignored" else ())
     try:
         original = mode_of(t)
-        reach(t, state)
+        reach(t, state, t.process.pid)
         before = mode_to_come(mode_of(t), state)
         if action in KEYS:
             t.send(KEYS[action])
         else:
             t.process.send_signal(number)
             if state == "password":
-                # The terminal still full a moment after the signal: the
-                # restore must wait for room rather than be dropped.
-                time.sleep(0.2)
+                # The terminal still full once the handler waits for room:
+                # the restore must wait rather than be dropped.
+                terminal.wait_until(lambda: reacted(t.process.pid, number), 30, "the signal was never taken")
 
         def alive():
             return t.process.poll() is None
@@ -212,6 +216,25 @@ def ending_row(state, disposition, action):
         return row
     finally:
         t.close()
+
+
+def reacted(pid, number):
+    """Whether the program, blocked in its write when sent the signal, has
+    taken it: ended, waiting in a handler's poll for the terminal's room,
+    or back in its write with the signal no longer pending (ignored, or
+    handled without a write)."""
+    try:
+        if process_state(pid) in ("gone", "Z"):
+            return True
+        if not terminal.pending(pid, number) and terminal.in_its_write(pid):
+            return True
+        with open(f"/proc/{pid}/syscall") as call:
+            return call.read().split()[0] in POLL_CALLS
+    except (FileNotFoundError, ProcessLookupError):
+        return True
+    except PermissionError:
+        # Without root the call is hidden: taken, and asleep again.
+        return not terminal.pending(pid, number) and process_state(pid) == "S"
 
 
 def ended(status):
@@ -288,7 +311,7 @@ def stop_row(state, disposition, action):
         def alive():
             return not wait_for_state(program, ("gone", "Z"), 0)
 
-        reach(t, state)
+        reach(t, state, program)
         before = mode_to_come(mode_of(t), state)
         t.send(KEYS["TSTP"])
         # Generous: on a loaded machine the stop can take more than a
@@ -303,9 +326,12 @@ def stop_row(state, disposition, action):
                 # Twice: the second stop finds its handler in place again.
                 t.send(b"fg\n")
                 wait_for_state(program, ("R", "S"), 5, t)
-                time.sleep(0.2)
+                # Its handler is put back once it runs again: a stop before
+                # then would take the default one.
+                terminal.wait_until(lambda: terminal.catches(program, signal.SIGTSTP), 30,
+                                    "the stop's handler was never put back")
                 t.send(KEYS["TSTP"])
-                row["stopped after fg"] = wait_for_state(program, ("T",), 1.5, t)
+                row["stopped after fg"] = wait_for_state(program, ("T",), 10, t)
                 if row["stopped after fg"]:
                     t.expect(PROMPT)
                     row["titles when stopped again"] = titles(t)
@@ -315,7 +341,7 @@ def stop_row(state, disposition, action):
                 t.send(b"kill %1\n")
                 t.expect(PROMPT)
                 at_prompt = True
-                if not wait_for_state(program, ("gone", "Z"), 2, t):
+                if not wait_for_state(program, ("gone", "Z"), 10, t):
                     row["stopped again"] = process_state(program) == "T"
         elif action == "TSTP then kill":
             # Nothing stopped, the program keeps the terminal: the kill

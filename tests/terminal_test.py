@@ -296,12 +296,16 @@ class KeysWholeOrInPieces(unittest.TestCase):
                                     t.send(piece)
                                     time.sleep(0.01)
                                 if wait:
+                                    # The pause ends once the program has
+                                    # waited for the rest of the key in
+                                    # vain; what is typed before it ends
+                                    # would be taken into the key.
                                     t.send(pieces[-1])
-                                    time.sleep(0.3)
+                                    t.expect(MENU_END)
                                     t.send(b"1\n")
                                 else:
                                     t.send(pieces[-1] + b"1\n")
-                                t.expect(MENU_END)
+                                    t.expect(MENU_END)
                                 t.send(b"3\n")
                                 shown = t.expect(PAUSE_END)
                                 self.assertRegex(shown, rb"[0-9]{3}\r\n[^\r\n]*" + re.escape(PAUSE_END) + b"$")
@@ -343,12 +347,19 @@ class JobControl(unittest.TestCase):
         # In the background the pause's read stops the job (SIGTTIN); the
         # terminal stays the shell's.
         self.command(t, b"bg")
-        time.sleep(0.3)
-        self.assertIn(b"Stopped", self.command(t, b"jobs -l"))
+        # The job runs until its read; the shell shows the stop once it
+        # has reaped it.
+        jobs = b""
+        deadline = time.monotonic() + 30
+        while b"Stopped" not in jobs:
+            self.assertLess(time.monotonic(), deadline, f"the job is not stopped: {jobs!r}")
+            jobs = self.command(t, b"jobs -l")
         self.assertEqual(self.shell_mode(t), mode, "the shell's terminal mode changed")
         t.send(b"fg\n")
         t.expect(TITLE)
-        time.sleep(0.3)
+        # A key typed before the pause's mode is back would wait in the
+        # line the terminal edits.
+        terminal.wait_until(lambda: not t.mode() & termios.ICANON, 30, "pause mode not taken again")
         t.send(b"k")
         t.expect(MENU)
         t.send(b"4\n")
@@ -514,6 +525,11 @@ def as_nobody(limits, *command):
     return NOBODY + ["sh", "-c", limits + ' && exec "$@"', "sh"] + list(command)
 
 
+def comm(pid):
+    with open(f"/proc/{pid}/comm") as name:
+        return name.read().strip()
+
+
 def status_field(pid, name):
     with open(f"/proc/{pid}/status") as status:
         for line in status:
@@ -559,7 +575,7 @@ class ProcessProtection(unittest.TestCase):
             # The terminal's buffer fills and the program blocks in the
             # middle of the password, which is then in its memory.
             t.expect(TEXTS["caption"].encode())
-            time.sleep(0.3)
+            terminal.blocked_in_its_write(t.process.pid)
         else:
             t.send(b"1\n12\n")
             t.expect(PAUSE)
@@ -589,7 +605,9 @@ class ProcessProtection(unittest.TestCase):
         """An ordinary process of nobody's, started the same way, in the same folder."""
         process = subprocess.Popen(as_nobody(limits, "sleep", "60"), cwd=self.work)
         self.addCleanup(lambda: (process.kill(), process.wait()))
-        time.sleep(0.2)
+        # Until it is sleep, it is a program that changed its user, whose
+        # memory stays closed to that user whatever this machine allows.
+        terminal.wait_until(lambda: comm(process.pid) == "sleep", 30, "the control never became sleep")
         return process
 
     def test_memory_is_closed_to_the_same_user_and_locked(self):

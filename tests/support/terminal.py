@@ -96,3 +96,45 @@ def process_state(pid):
             return stat.read().rsplit(")", 1)[1].split()[0]
     except (FileNotFoundError, ProcessLookupError):
         return "gone"
+
+
+def wait_until(condition, seconds, failure):
+    """Waits for condition() to hold, at most `seconds`: a bound generous
+    enough for a loaded machine, since only a fault reaches it."""
+    deadline = time.monotonic() + seconds
+    while not condition():
+        if time.monotonic() > deadline:
+            raise AssertionError(failure)
+        time.sleep(0.01)
+
+
+def in_its_write(pid):
+    """Whether the process waits in a write to its standard output (a full
+    terminal or pipe holds it there). Without root, the program's closed
+    process hides its system call: asleep, it can only wait for room."""
+    try:
+        with open(f"/proc/{pid}/syscall") as call:
+            fields = call.read().split()
+    except (FileNotFoundError, ProcessLookupError):
+        return False
+    except PermissionError:
+        return process_state(pid) == "S"
+    return len(fields) > 1 and fields[0] == "1" and int(fields[1], 16) == 1
+
+
+def blocked_in_its_write(pid, seconds=30):
+    wait_until(lambda: in_its_write(pid), seconds, "the program never blocked in its write")
+
+
+def catches(pid, number):
+    """Whether the process has a handler for signal `number` (SigCgt)."""
+    with open(f"/proc/{pid}/status") as status:
+        caught = next(line for line in status if line.startswith("SigCgt:")).split()[1]
+    return bool(int(caught, 16) >> (number - 1) & 1)
+
+
+def pending(pid, number):
+    """Whether signal `number` waits to be delivered to the process."""
+    with open(f"/proc/{pid}/status") as status:
+        masks = [line.split()[1] for line in status if line.startswith(("SigPnd:", "ShdPnd:"))]
+    return any(int(mask, 16) >> (number - 1) & 1 for mask in masks)
