@@ -460,6 +460,8 @@ class LockedPages(unittest.TestCase):
     route."""
 
     def setUp(self):
+        if os.environ.get("QUORVANE_SANITIZED"):
+            self.skipTest("the sanitizers' runtime takes mlock over and locks nothing")
         reason = locked_memory.lock_refused_reason(1024)
         if reason:
             self.skipTest(reason)
