@@ -12,4 +12,9 @@ if [ ! -f "$WINEPREFIX/system.reg" ]; then
     exit 125
   fi
 fi
+# One server for the whole run, kept for 30 s after its last program ends:
+# a program that starts while a server of 3 s' grace is shutting down can
+# fail to connect ("wine client error"). A server already running answers
+# status 2, which is what is wanted.
+wineserver -p30 2>/dev/null || true
 exec wine "$@"
