@@ -324,12 +324,19 @@ def stop_row(state, disposition, action):
             row["titles when stopped"] = titles(t)
             if action == "TSTP then fg":
                 # Twice: the second stop finds its handler in place again.
+                saves = t.seen.count(SAVE_TITLE)
                 t.send(b"fg\n")
                 wait_for_state(program, ("R", "S"), 5, t)
                 # Its handler is put back once it runs again: a stop before
                 # then would take the default one.
                 terminal.wait_until(lambda: terminal.catches(program, signal.SIGTSTP), 30,
                                     "the stop's handler was never put back")
+                # And the title it saves again read off the terminal: the
+                # Ctrl-Z below makes the terminal discard output not yet
+                # read. A program that never saves it is the row's to show.
+                deadline = time.monotonic() + 10
+                while t.seen.count(SAVE_TITLE) == saves and time.monotonic() < deadline:
+                    t.drain(0.05)
                 t.send(KEYS["TSTP"])
                 row["stopped after fg"] = wait_for_state(program, ("T",), 10, t)
                 if row["stopped after fg"]:
