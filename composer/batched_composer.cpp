@@ -157,9 +157,12 @@ void compose_in_batches(const Policy& policy, std::size_t length, std::size_t li
     // policy, every attempt made of fresh draws. A failed draw leaves a
     // password partly drawn again, which the caller drops with the rest of
     // the buffer, unwritten and wiped.
-    const auto [begin, end] = out.free_space();
+    // Not a structured binding: the lambda below takes `begin`, which C++17
+    // allows only of a variable.
+    const auto space = out.free_space();
+    char* const begin = space.first;
     // The caller's mistake, which it sees: nothing is written.
-    if (static_cast<std::size_t>(end - begin) < length * lines) return;
+    if (static_cast<std::size_t>(space.second - begin) < length * lines) return;
     draw_from_alphabet(begin, length * lines, random);
     // Checked sixteen at a time. The misses are few, and their lines are
     // noted without a branch, then drawn again in order: a branch on each
