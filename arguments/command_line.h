@@ -27,6 +27,25 @@ struct Passwords {
     bool strength = false;
 };
 
+// With -W: COUNT lines, each a passphrase of LENGTH words drawn uniformly
+// and independently from the word list, with the delimiter between them.
+// The list (and so the number of words --bits gives) is the start's to
+// read once the command line is read: the words that hold the delimiter are
+// left out of it for the run.
+struct Passphrases {
+    int words = 0;
+    // --bits=N, 1 to 4096: the fewest words with at least N bits, worked
+    // out once the list is known.
+    std::optional<int> bits;
+    int count = 1;
+    bool strength = false;
+    // Clean UTF-8 (words/text_rules.h) with no border: empty, one
+    // character, or a text no beginning of which is also its end.
+    std::string delimiter = " ";
+    // --wordlist=FILE, as given; the built-in list without.
+    std::optional<std::string> word_list;
+};
+
 // -h or --help: the usage on standard output.
 struct Help {};
 
@@ -39,7 +58,7 @@ struct UsageError {
     std::string problem;
 };
 
-using Request = std::variant<Passwords, Help, Version, UsageError>;
+using Request = std::variant<Passwords, Passphrases, Help, Version, UsageError>;
 
 // Reads argv[1] to argv[argc - 1]:
 //   quorvane [-d|-l|-m|-c CLASSES] [-x CHARS] [-B] [-e] [--symbols=CHARS]

@@ -31,6 +31,15 @@ Bits mode_strength(Mode mode, std::size_t length);
 // the allowed characters in S. -infinity when no password meets it.
 Bits policy_strength(const Policy& policy, std::size_t length);
 
+// log2 of the number of passphrases of `words` words from a list of
+// `list_size` distinct words, each printed as a text no other draw prints
+// (words::usable_words keeps them so): words * log2(list_size).
+Bits passphrase_strength(std::size_t list_size, std::size_t words);
+
+// The fewest words whose passphrase_strength reaches `wanted` bits, 1 to
+// 4096.
+std::size_t fewest_words(std::size_t list_size, int wanted);
+
 // Whether `bits` reaches `wanted` as printed: floor(100 * bits + 10^-6) / 100
 // is at least `wanted`.
 bool reaches(Bits bits, int wanted);
