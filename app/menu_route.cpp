@@ -26,7 +26,7 @@ failure::ExitStatus run_menu_route(randomness::ByteStream& random_bytes, secure:
     char* const storage = take_output_storage(secrets, budget);
 
     const menu::ConsoleTexts texts = platform::texts_for_terminal(locale, menu::gbk_texts());
-    const auto sink = platform::make_standard_output_sink(secrets, budget.output_capacity);
+    const auto sink = platform::make_standard_output_sink(secrets, budget.output_capacity, budget.output_text);
     output::BlockOutputStream out(*sink, storage, budget.output_capacity);
     std::istream in(&platform::standard_input_buffer());
     // The console's signal stack, for its handlers and for the end of each

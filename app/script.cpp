@@ -155,7 +155,7 @@ failure::ExitStatus run_script_route(const arguments::Request& request, randomne
 {
     const SecretBudget budget = script_budget(request);
     char* const storage = take_output_storage(secrets, budget);
-    const auto sink = platform::make_standard_output_sink(secrets, budget.output_capacity);
+    const auto sink = platform::make_standard_output_sink(secrets, budget.output_capacity, budget.output_text);
     output::BlockOutputBuffer out(*sink, storage, budget.output_capacity);
     randomness::PooledRandom& random = make_pooled_random(secrets, random_bytes, budget);
     // No signal handler, so no signal stack: the registers alone.

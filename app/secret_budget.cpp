@@ -53,7 +53,7 @@ std::pair<std::size_t, std::size_t> demand(const arguments::Request& request)
 std::size_t SecretBudget::memory_size() const
 {
     return randomness::system_byte_stream_room() + secure::SecretMemory::room_for(output_capacity, k_output_alignment) +
-           platform::standard_output_sink_room(output_capacity) +
+           platform::standard_output_sink_room(output_capacity, output_text) +
            secure::SecretMemory::room_for(sizeof(randomness::PooledRandom), alignof(randomness::PooledRandom)) +
            secure::SecretMemory::room_for(randomness::PooledRandom::storage_size(random_capacity),
                                           randomness::PooledRandom::k_storage_alignment) +
@@ -63,7 +63,7 @@ std::size_t SecretBudget::memory_size() const
 SecretBudget menu_budget()
 {
     return {output::k_standard_capacity, randomness::PooledRandom::capacity_for(0, false),
-            platform::signal_stack_room()};
+            platform::signal_stack_room(), platform::OutputText::console_texts};
 }
 
 SecretBudget script_budget(const arguments::Request& request)

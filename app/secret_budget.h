@@ -1,6 +1,7 @@
 #pragma once
 
 #include "arguments/command_line.h"
+#include "platform/streams/standard_output.h"
 #include "randomness/pooled_random.h"
 #include "secure/secret_memory.h"
 
@@ -20,6 +21,9 @@ struct SecretBudget {
     // The menu's console's (platform::signal_stack_room()); the route for
     // scripts installs no signal handler.
     std::size_t signal_stack_room = 0;
+    // What the route writes, which decides the sink's copy on Windows: the
+    // menu's texts, or the route for scripts' UTF-8.
+    platform::OutputText output_text = platform::OutputText::utf8;
 
     std::size_t memory_size() const;
 };

@@ -11,10 +11,11 @@
 #include "platform/streams/standard_error.h"
 
 #include <optional>
+#include <string>
 
 namespace app {
 
-int start_program(int argc, char** argv, const ByteStreamLayer* layer)
+int start_program(int argc, const char* const* argv, const ByteStreamLayer* layer, std::string_view unreadable)
 {
     // First, before any secret exists and before anything opens a file.
     platform::protect_process();
@@ -25,7 +26,10 @@ int start_program(int argc, char** argv, const ByteStreamLayer* layer)
         // the route for scripts, whose request sizes its secret memory.
         const bool menu = argc <= 1;
         const std::optional<arguments::Request> request =
-            menu ? std::nullopt : std::optional(arguments::read_command_line(argc, argv));
+            menu ? std::nullopt
+                 : std::optional(unreadable.empty()
+                                     ? arguments::read_command_line(argc, argv)
+                                     : arguments::Request(arguments::UsageError{std::string(unreadable)}));
         const SecretBudget budget = menu ? menu_budget() : script_budget(*request);
         // Before the first text is written: nothing secret ever lives
         // elsewhere.

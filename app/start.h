@@ -4,6 +4,7 @@
 #include "secure/secret_memory.h"
 
 #include <cstddef>
+#include <string_view>
 
 namespace app {
 
@@ -25,6 +26,12 @@ struct ByteStreamLayer {
 // command line read), the secret memory made at the size that route's
 // budget gives and the system's byte stream made in it (with `layer` over
 // the stream, if given); then the route. Returns the exit status.
-int start_program(int argc, char** argv, const ByteStreamLayer* layer = nullptr);
+// `argv` is as the command line's reader takes it: the bytes as given on
+// POSIX, each argument converted from the system's UTF-16 to UTF-8 on
+// Windows. `unreadable`, when not empty, is why an argument could not be
+// converted: the route for scripts reports it as a usage error, and reads
+// no argument.
+int start_program(int argc, const char* const* argv, const ByteStreamLayer* layer = nullptr,
+                  std::string_view unreadable = {});
 
 } // namespace app

@@ -85,12 +85,43 @@ TEST(StandardOutputSink, TheMappingIsSizedToTheRouteAndTheKind)
     for (const auto& row : rows) {
         // The budget as it would be were standard output of each kind.
         const std::size_t without_sink =
-            row.budget.memory_size() - platform::standard_output_sink_room(row.budget.output_capacity);
+            row.budget.memory_size() -
+            platform::standard_output_sink_room(row.budget.output_capacity, row.budget.output_text);
         for (const OutputKind kind : {OutputKind::utf16_console, OutputKind::crlf_bytes}) {
             SCOPED_TRACE(std::string(row.name) + (kind == OutputKind::utf16_console ? " on a console" : " to a file"));
             const std::size_t size = without_sink + platform::sink_room(kind, row.budget.output_capacity);
             EXPECT_LE(size, row.most_pages * k_page);
         }
+    }
+}
+
+// The sink each route's output gets on each kind of standard output: a
+// console of any code page takes the route for scripts' UTF-8 as UTF-16
+// (its words may be any character), while the menu keeps the bytes for a
+// console of code page 936, whose texts are GBK for it; a file or a pipe
+// takes the bytes with CR LF whatever the route.
+TEST(StandardOutputSink, EachRouteAndConsoleGetsItsKind)
+{
+    using platform::OutputText;
+    const struct {
+        const char* name;
+        OutputText text;
+        bool console;
+        UINT code_page;
+        OutputKind kind;
+    } rows[] = {
+        {"script route, console of 437", OutputText::utf8, true, 437, OutputKind::utf16_console},
+        {"script route, console of 936", OutputText::utf8, true, 936, OutputKind::utf16_console},
+        {"script route, console of 65001", OutputText::utf8, true, 65001, OutputKind::utf16_console},
+        {"script route, console of 1252", OutputText::utf8, true, 1252, OutputKind::utf16_console},
+        {"script route, file or pipe", OutputText::utf8, false, 936, OutputKind::crlf_bytes},
+        {"menu, console of 437", OutputText::console_texts, true, 437, OutputKind::utf16_console},
+        {"menu, console of 65001", OutputText::console_texts, true, 65001, OutputKind::utf16_console},
+        {"menu, console of 936", OutputText::console_texts, true, 936, OutputKind::crlf_bytes},
+        {"menu, file or pipe", OutputText::console_texts, false, 437, OutputKind::crlf_bytes},
+    };
+    for (const auto& row : rows) {
+        EXPECT_EQ(platform::output_kind(row.text, row.console, row.code_page), row.kind) << row.name;
     }
 }
 

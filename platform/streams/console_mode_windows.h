@@ -12,15 +12,28 @@ inline bool is_console(HANDLE handle)
     return handle != nullptr && handle != INVALID_HANDLE_VALUE && GetConsoleMode(handle, &mode) != 0;
 }
 
-// Standard output is a console that does not show code page 936: the texts
-// go to it as UTF-16 through the console API. Everywhere else (a 936
-// console, a file, a pipe) the GBK bytes are written unchanged. Asked once
-// for the process: the secret memory is sized for the sink this answer
-// chooses before that sink is made, and the texts go by the same answer.
+// Standard output is a console, and the code page it shows: each asked
+// once for the process, as the secret memory is sized for the sink these
+// answers choose before that sink is made, and the menu's texts go by the
+// same answers.
+inline bool standard_output_is_console()
+{
+    static const bool console = is_console(GetStdHandle(STD_OUTPUT_HANDLE));
+    return console;
+}
+
+inline UINT standard_output_code_page()
+{
+    static const UINT code_page = GetConsoleOutputCP();
+    return code_page;
+}
+
+// For the menu: standard output is a console that does not show code page
+// 936, so the texts go to it as UTF-16 through the console API. Everywhere
+// else (a 936 console, a file, a pipe) the GBK bytes are written unchanged.
 inline bool standard_output_wants_utf16()
 {
-    static const bool wants = is_console(GetStdHandle(STD_OUTPUT_HANDLE)) && GetConsoleOutputCP() != 936;
-    return wants;
+    return standard_output_is_console() && standard_output_code_page() != 936;
 }
 
 } // namespace platform

@@ -8,8 +8,9 @@
 
 namespace platform {
 
-// Standard output's sink for a console that does not show code page 936:
-// UTF-8 in the buffer, UTF-16 to the console. A character cut off by the
+// Standard output's sink for a console (for the menu, one that does not
+// show code page 936): UTF-8 in the buffer, UTF-16 to the console, whatever
+// its code page. A character cut off by the
 // end of a block is handed back, to go out with the next. The UTF-16 text
 // is made in a room of the caller's (in the secret memory), as it holds
 // password characters too: wiped after every write, a failed one included,

@@ -6,13 +6,13 @@
 
 namespace platform {
 
-// Each block goes out as it is: nothing of it is held.
-std::size_t standard_output_sink_room(std::size_t)
+// Each block goes out as it is, whatever its text: nothing of it is held.
+std::size_t standard_output_sink_room(std::size_t, OutputText)
 {
     return 0;
 }
 
-std::unique_ptr<output::Sink> make_standard_output_sink(secure::SecretMemory&, std::size_t)
+std::unique_ptr<output::Sink> make_standard_output_sink(secure::SecretMemory&, std::size_t, OutputText)
 {
     return std::make_unique<DescriptorSink>(STDOUT_FILENO, ::write);
 }

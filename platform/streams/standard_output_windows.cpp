@@ -5,9 +5,18 @@
 
 namespace platform {
 
-OutputKind standard_output_kind()
+OutputKind output_kind(OutputText text, bool console, UINT code_page)
 {
-    return standard_output_wants_utf16() ? OutputKind::utf16_console : OutputKind::crlf_bytes;
+    if (!console) return OutputKind::crlf_bytes;
+    // The menu's texts are already GBK for such a console
+    // (texts_for_terminal asks the same question).
+    if (text == OutputText::console_texts && code_page == 936) return OutputKind::crlf_bytes;
+    return OutputKind::utf16_console;
+}
+
+OutputKind standard_output_kind(OutputText text)
+{
+    return output_kind(text, standard_output_is_console(), standard_output_code_page());
 }
 
 std::size_t sink_room(OutputKind kind, std::size_t largest_block)
@@ -30,15 +39,16 @@ std::unique_ptr<output::Sink> make_sink(OutputKind kind, HANDLE handle, secure::
     return std::make_unique<FileSink>(handle, room, 2 * largest_block, file_write);
 }
 
-std::size_t standard_output_sink_room(std::size_t largest_block)
+std::size_t standard_output_sink_room(std::size_t largest_block, OutputText text)
 {
-    return sink_room(standard_output_kind(), largest_block);
+    return sink_room(standard_output_kind(text), largest_block);
 }
 
-std::unique_ptr<output::Sink> make_standard_output_sink(secure::SecretMemory& secrets, std::size_t largest_block)
+std::unique_ptr<output::Sink> make_standard_output_sink(secure::SecretMemory& secrets, std::size_t largest_block,
+                                                        OutputText text)
 {
-    return make_sink(standard_output_kind(), GetStdHandle(STD_OUTPUT_HANDLE), secrets, largest_block, ::WriteConsoleW,
-                     ::WriteFile);
+    return make_sink(standard_output_kind(text), GetStdHandle(STD_OUTPUT_HANDLE), secrets, largest_block,
+                     ::WriteConsoleW, ::WriteFile);
 }
 
 } // namespace platform
