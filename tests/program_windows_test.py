@@ -1,6 +1,6 @@
 """The Windows program under Wine with piped input and output.
 
-Usage: program_windows_test.py WINE-RUN PATH-TO-QUORVANE.EXE
+Usage: program_windows_test.py WINE-RUN PATH-TO-QUORVANE.EXE PATH-TO-QUORVANE_RUN_UTF16.EXE
 
 Its own texts are checked byte for byte (GBK, CR LF). The command
 interpreter's pause prompt and whatever its cls writes to a pipe are not the
@@ -9,6 +9,7 @@ line, and before a banner) and their wording is not checked.
 """
 import os
 import re
+import shutil
 import subprocess
 import sys
 import tempfile
@@ -20,6 +21,9 @@ import locked_memory  # noqa: E402
 
 WINE_RUN = None
 PROGRAM = None
+# Starts the program with arguments in UTF-16 that Wine cannot pass from a
+# Unix command line (a lone surrogate).
+RUN_UTF16 = None
 
 # The pause prompt is the command interpreter's own on Windows.
 GBK = {key: value.encode("gbk") for key, value in TEXTS.items() if key != "pause"}
@@ -136,9 +140,14 @@ class PipedSessions(unittest.TestCase):
         self.assertTrue(result.stderr.startswith(b"quorvane: write error: "), result.stderr)
 
 
-def run_with(arguments):
-    result = subprocess.run([WINE_RUN, PROGRAM] + arguments, stdin=subprocess.DEVNULL, capture_output=True,
-                            timeout=300)
+def run_with(arguments, folder=None, stdout=subprocess.PIPE, helper=False):
+    """The program run with `arguments` (str, which Wine hands it in UTF-16
+    through the Unix locale's UTF-8), in `folder` if given."""
+    environment = {key: value for key, value in os.environ.items() if key not in ("LC_ALL", "LC_CTYPE", "LANGUAGE")}
+    environment["LANG"] = "C.UTF-8"
+    command = [WINE_RUN, RUN_UTF16, PROGRAM] if helper else [WINE_RUN, PROGRAM]
+    result = subprocess.run(command + arguments, stdin=subprocess.DEVNULL, stdout=stdout, stderr=subprocess.PIPE,
+                            cwd=folder, env=environment, timeout=300)
     if result.returncode == 125:
         raise AssertionError("Wine cannot start on this machine: " + result.stderr.decode(errors="replace"))
     return result
@@ -192,6 +201,137 @@ class Policies(unittest.TestCase):
                          b"Try 'quorvane --help' for more information.\n")
 
 
+# The list the program carries, as the build reads it.
+BUILT_IN_LIST = "/usr/lib/python3/dist-packages/xkcdpass/static/eff-long"
+# Words beyond ASCII, each a line ending in CR LF: accented, Cyrillic,
+# Chinese and beyond the basic plane.
+WORDS = ["caf\u00e9", "na\u00efve", "\u043a\u043b\u044e\u0447", "\u5bc6\u7801", "\U0001f511key"]
+# A name beyond the ANSI code page (1252 under Wine's C.UTF-8).
+LIST_NAME = "w\u00f6rter-\u5bc6\u7801.txt"
+USAGE_HINT = b"Try 'quorvane --help' for more information.\n"
+
+
+def lines_of(output):
+    """The lines of standard output, each ended by CR LF, none by LF alone."""
+    assert output.endswith(b"\r\n"), output[-40:]
+    lines = output[:-2].split(b"\r\n")
+    for line in lines:
+        assert b"\n" not in line and b"\r" not in line, f"a line end that is not CR LF in {line[:80]!r}"
+    return [line.decode("utf-8") for line in lines]
+
+
+class Passphrases(unittest.TestCase):
+    """-W under Wine: the built-in list, lists named by their UTF-8 names
+    (converted from the UTF-16 command line), UTF-8 out to a file or a pipe
+    with CR LF line ends, and the list's errors."""
+
+    def setUp(self):
+        self.folder = tempfile.mkdtemp()
+        self.addCleanup(shutil.rmtree, self.folder)
+        with open(os.path.join(self.folder, LIST_NAME), "wb") as file:
+            file.write("".join(word + "\r\n" for word in WORDS).encode("utf-8"))
+
+    def test_the_built_in_list(self):
+        result = run_with(["-W", "-n", "3", "6"])
+        self.assertEqual((result.returncode, result.stderr), (0, b""))
+        lines = lines_of(result.stdout)
+        self.assertEqual(len(lines), 3)
+        known = None
+        if os.path.exists(BUILT_IN_LIST):
+            with open(BUILT_IN_LIST, encoding="utf-8") as file:
+                known = set(file.read().split())
+        for line in lines:
+            words = line.split(" ")
+            self.assertEqual(len(words), 6, line)
+            for word in words:
+                self.assertRegex(word, r"^[a-z-]+$")
+                if known is not None:
+                    self.assertIn(word, known)
+        result = run_with(["-S", "-W", "6"])
+        self.assertEqual((result.returncode, result.stdout, result.stderr), (0, b"77.54\r\n", b""))
+
+    def test_a_list_with_a_name_beyond_ascii_and_crlf_lines(self):
+        for delimiter in (" ", "\u2192", "-\u00b7", ""):
+            with self.subTest(delimiter=delimiter):
+                result = run_with(["-W", "-n", "40", f"--delimiter={delimiter}", f"--wordlist={LIST_NAME}", "3"],
+                                  folder=self.folder)
+                self.assertEqual((result.returncode, result.stderr), (0, b""))
+                lines = lines_of(result.stdout)
+                self.assertEqual(len(lines), 40)
+                pattern = "^(?:" + "|".join(map(re.escape, WORDS)) + ")"
+                pattern += ("(?:" + re.escape(delimiter) + "(?:" + "|".join(map(re.escape, WORDS)) + ")){2}$")
+                for line in lines:
+                    self.assertRegex(line, pattern)
+                self.assertGreater(len(set(lines)), 1)
+        # Five words, three a passphrase: 125 passphrases, 6.96 bits.
+        result = run_with(["-S", "-W", f"--wordlist={LIST_NAME}", "3"], folder=self.folder)
+        self.assertEqual((result.returncode, result.stdout, result.stderr), (0, b"6.96\r\n", b""))
+
+    def test_a_file_gets_utf8_with_crlf(self):
+        # Standard output a file rather than a pipe, with a passphrase longer
+        # than the output buffer among short ones.
+        words = ["\u00e9" * 15, "\u0436" * 15]
+        with open(os.path.join(self.folder, "long.txt"), "w", encoding="utf-8", newline="") as file:
+            file.write("\r\n".join(words) + "\r\n")
+        output = os.path.join(self.folder, "out.txt")
+        for count, length in (("1", "4096"), ("30", "4")):
+            with self.subTest(length=length):
+                with open(output, "wb") as file:
+                    result = run_with(["-W", "--delimiter=\u2192", "--wordlist=long.txt", "-n", count, length],
+                                      folder=self.folder, stdout=file)
+                self.assertEqual((result.returncode, result.stderr), (0, b""))
+                with open(output, "rb") as file:
+                    lines = lines_of(file.read())
+                self.assertEqual(len(lines), int(count))
+                for line in lines:
+                    self.assertEqual(line.split("\u2192"), [w for w in line.split("\u2192") if w in words])
+                    self.assertEqual(len(line.split("\u2192")), int(length))
+
+    def test_the_lists_errors(self):
+        with open(os.path.join(self.folder, "one.txt"), "wb") as file:
+            file.write(b"only\r\nonly\r\n")
+        with open(os.path.join(self.folder, "latin1.txt"), "wb") as file:
+            file.write(b"fine\r\ncaf\xe9\r\n")
+        cases = [
+            ("missing", ["--wordlist=missing.txt"], 66, rb"^quorvane: cannot read word list 'missing\.txt': [^\r\n]+$"),
+            ("missing beyond ascii", ["--wordlist=w\u00f6rter.txt"], 66,
+             rb"^quorvane: cannot read word list 'w\\xC3\\xB6rter\.txt': [^\r\n]+$"),
+            ("a folder", ["--wordlist=."], 66, rb"^quorvane: cannot read word list '\.': [^\r\n]+$"),
+            ("one distinct word", ["--wordlist=one.txt"], 65, rb"^quorvane: [^\r\n]*'one\.txt'[^\r\n]*$"),
+            ("not UTF-8 on line 2", ["--wordlist=latin1.txt"], 65,
+             rb"^quorvane: [^\r\n]*'latin1\.txt'[^\r\n]*\b2\b[^\r\n]*$"),
+        ]
+        for name, arguments, status, message in cases:
+            with self.subTest(name):
+                result = run_with(["-W", "6"] + arguments, folder=self.folder)
+                self.assertEqual((result.returncode, result.stdout), (status, b""))
+                self.assertRegex(result.stderr.replace(b"\r\n", b"\n"), message + rb"\n\Z")
+
+    def test_a_lone_surrogate_is_a_usage_error(self):
+        cases = [
+            ("as LENGTH", ["\\ud800"], 1, 0xD800),
+            ("in the delimiter", ["-W", "--delimiter=a\\udfffb", "6"], 2, 0xDFFF),
+            ("in the list's name, after a good pair", ["-W", "--wordlist=\\ud83d\\udd11\\udd11.txt", "6"], 2, 0xDD11),
+            ("two arguments: the first named", ["\\udc00", "-W", "\\ud800"], 1, 0xDC00),
+            ("before -h", ["\\ud800", "-h"], 1, 0xD800),
+        ]
+        for name, arguments, place, unit in cases:
+            with self.subTest(name):
+                result = run_with(arguments, folder=self.folder, helper=True)
+                self.assertEqual((result.returncode, result.stdout), (64, b""))
+                self.assertEqual(result.stderr.replace(b"\r\n", b"\n"),
+                                 f"quorvane: argument {place} holds a lone surrogate (U+{unit:04X}) and cannot be "
+                                 f"read as text\n".encode() + USAGE_HINT)
+        # A whole pair is a character: the key between words, and the word
+        # that holds it left out.
+        result = run_with(["-W", "-n", "20", "--delimiter=\\ud83d\\udd11", f"--wordlist={LIST_NAME}", "2"],
+                          folder=self.folder, helper=True)
+        self.assertEqual((result.returncode, result.stderr), (0, b""))
+        kept = "(?:" + "|".join(map(re.escape, WORDS[:4])) + ")"
+        for line in lines_of(result.stdout):
+            self.assertRegex(line, "^" + kept + "\U0001f511" + kept + "$")
+
+
 class LockedPages(unittest.TestCase):
     """The secret memory as Wine's mlock counts it: sized to the route, with
     only the CR LF copy a pipe needs."""
@@ -214,4 +354,5 @@ class LockedPages(unittest.TestCase):
 if __name__ == "__main__":
     WINE_RUN = os.path.abspath(sys.argv.pop(1))
     PROGRAM = os.path.abspath(sys.argv.pop(1))
+    RUN_UTF16 = os.path.abspath(sys.argv.pop(1))
     unittest.main()
