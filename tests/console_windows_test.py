@@ -17,10 +17,12 @@ import os
 import pty
 import re
 import select
+import shutil
 import signal
 import struct
 import subprocess
 import sys
+import tempfile
 import termios
 import time
 import unittest
@@ -54,14 +56,18 @@ class WineConsole:
     """The program under Wine with a pseudo-terminal on all three standard
     descriptors, read as it writes."""
 
-    def __init__(self):
+    def __init__(self, arguments=(), locale="C.UTF-8", locales=None, folder=None):
+        """`locale` the Unix locale Wine takes its code pages from, found in
+        the folder `locales` if given."""
         master, slave = pty.openpty()
         fcntl.ioctl(slave, termios.TIOCSWINSZ, struct.pack("HHHH", ROWS, COLUMNS, 0, 0))
         environment = {key: value for key, value in os.environ.items()
-                       if key not in ("LC_ALL", "LC_CTYPE", "LC_MESSAGES", "LANGUAGE")}
-        environment["LANG"] = "C.UTF-8"
-        self.process = subprocess.Popen([WINE_RUN, PROGRAM], stdin=slave, stdout=slave, stderr=slave,
-                                        env=environment, start_new_session=True)
+                       if key not in ("LC_ALL", "LC_CTYPE", "LC_MESSAGES", "LANGUAGE", "LOCPATH")}
+        environment["LANG"] = locale
+        if locales:
+            environment["LOCPATH"] = locales
+        self.process = subprocess.Popen([WINE_RUN, PROGRAM, *arguments], stdin=slave, stdout=slave, stderr=slave,
+                                        env=environment, cwd=folder, start_new_session=True)
         os.close(slave)
         self.master = master
         self.raw = b""
@@ -189,6 +195,91 @@ class ConsoleSessions(unittest.TestCase):
         self.console.send(b"4\r")
         self.assertEqual(self.console.wait(), 0)
         self.assertNotIn("\ufffd", self.console.text())
+
+
+# The code page of Wine's console follows the Unix locale: 936 for
+# zh_CN.UTF-8, made by the test in a folder of its own, as the system may
+# have no such locale.
+CONSOLES = {"437": "C.UTF-8", "936": "zh_CN.UTF-8"}
+# Words beyond ASCII (none wider than a column but the Chinese), each a line
+# ending in CR LF.
+WORDS = ["caf\u00e9", "na\u00efve", "\u043a\u043b\u044e\u0447", "\u5bc6\u7801"]
+LIST_NAME = "w\u00f6rter.txt"
+ARROW = "\u2192"
+
+
+class ConsolesOfEachCodePage(unittest.TestCase):
+    """The route for scripts writes its UTF-8 to a console of any code page
+    as UTF-16, so that every character shows as itself; the menu keeps its
+    GBK bytes for a console of code page 936."""
+
+    @classmethod
+    def setUpClass(cls):
+        cls.folder = tempfile.mkdtemp()
+        cls.locales = os.path.join(cls.folder, "locales")
+        os.makedirs(cls.locales)
+        made = subprocess.run(["localedef", "--no-warnings=ascii", "-i", "zh_CN", "-f", "UTF-8",
+                               os.path.join(cls.locales, "zh_CN.UTF-8")], capture_output=True)
+        cls.locale_made = os.path.isdir(os.path.join(cls.locales, "zh_CN.UTF-8"))
+        cls.locale_problem = made.stderr[-200:]
+        with open(os.path.join(cls.folder, LIST_NAME), "wb") as file:
+            file.write("".join(word + "\r\n" for word in WORDS).encode("utf-8"))
+        # Two words of 15 two-byte characters; with a three-byte delimiter a
+        # passphrase of 4096 words runs across three output buffers, cut
+        # inside characters.
+        cls.long_words = ["\u00e9" * 15, "\u0436" * 15]
+        with open(os.path.join(cls.folder, "long.txt"), "wb") as file:
+            file.write("".join(word + "\r\n" for word in cls.long_words).encode("utf-8"))
+
+    @classmethod
+    def tearDownClass(cls):
+        shutil.rmtree(cls.folder)
+
+    def console(self, code_page, arguments=()):
+        if code_page == "936" and not self.locale_made:
+            self.skipTest(f"localedef cannot make zh_CN.UTF-8 here: {self.locale_problem!r}")
+        console = WineConsole(arguments, CONSOLES[code_page], self.locales, self.folder)
+        self.addCleanup(console.close)
+        return console
+
+    def test_passphrases_show_as_their_characters(self):
+        word = "(?:" + "|".join(map(re.escape, WORDS)) + ")"
+        for code_page in CONSOLES:
+            with self.subTest(code_page=code_page):
+                console = self.console(code_page, ["-W", "-n", "5", f"--delimiter={ARROW}",
+                                                   f"--wordlist={LIST_NAME}", "3"])
+                self.assertEqual(console.wait(), 0, console.text()[-300:])
+                text = console.text()
+                self.assertNotIn("\ufffd", text)
+                lines = re.findall("^" + word + "(?:" + ARROW + word + "){2}$", text, re.M)
+                self.assertEqual(len(lines), 5, text[-600:])
+
+    def test_a_passphrase_across_output_buffers(self):
+        for code_page in CONSOLES:
+            with self.subTest(code_page=code_page):
+                console = self.console(code_page, ["-W", f"--delimiter={ARROW}", "--wordlist=long.txt", "4096"])
+                self.assertEqual(console.wait(), 0, console.text()[-300:])
+                text = console.text()
+                self.assertNotIn("\ufffd", text)
+                # Wine wraps the line at the terminal's width.
+                runs = re.findall("[" + "".join(set("".join(self.long_words))) + ARROW + "]+", text.replace("\n", ""))
+                self.assertTrue(runs, text[-300:])
+                words = max(runs, key=len).split(ARROW)
+                self.assertEqual(len(words), 4096)
+                self.assertEqual(set(words), set(self.long_words))
+
+    def test_the_menu_keeps_its_gbk_on_a_936_console(self):
+        console = self.console("936")
+        console.expect(re.escape(SCREEN))
+        console.send(b"1\r")
+        console.expect(re.escape(TEXTS["length"]))
+        console.send(b"6\r")
+        console.expect(re.escape(TEXTS["caption"]) + r"[0-9]{6}\n")
+        console.send(b"x")
+        console.expect(re.escape(SCREEN))
+        console.send(b"4\r")
+        self.assertEqual(console.wait(), 0)
+        self.assertNotIn("\ufffd", console.text())
 
 
 if __name__ == "__main__":
