@@ -48,8 +48,8 @@ std::vector<char> read_word_list_file(const std::string& path, std::size_t limit
     if (path.empty()) fail(path, ERROR_PATH_NOT_FOUND);
     const std::wstring wide = wide_path(path);
     // Shared for writing too: a list an editor holds open is still read.
-    const HANDLE opened = CreateFileW(wide.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
-                                      OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    HANDLE opened = CreateFileW(wide.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
+                                FILE_ATTRIBUTE_NORMAL, nullptr);
     if (opened == INVALID_HANDLE_VALUE) fail(path, GetLastError());
     const Handle file(opened);
     // Read to the end rather than by the file's size, which a pipe or a
