@@ -87,21 +87,24 @@ TEST(WordListFile, ReadsTheBytesInBinaryByTheUtf16Name)
     }
 }
 
-// A byte past the limit is a list too large, status 65, named as given;
-// the file is read no further than that byte.
+void expect_too_large(const std::string& path, std::size_t limit)
+{
+    try {
+        read(path, limit);
+        ADD_FAILURE() << "no BadWordList for a limit of " << limit;
+    } catch (const failure::BadWordList& error) {
+        EXPECT_EQ(error.status(), failure::ExitStatus::data_error);
+        const std::string start = "word list " + failure::shown(path) + ": larger than ";
+        EXPECT_EQ(std::string(error.message()).rfind(start, 0), 0u) << error.message();
+    }
+}
+
+// A byte past the limit is a list too large, status 65, named as given.
 TEST(WordListFile, AFileLargerThanTheLimitIsABadList)
 {
     Folder folder;
     const std::string path = folder.write(L"big.txt", std::string(70000, 'w'));
-    for (const std::size_t limit : {std::size_t{0}, std::size_t{69999}}) {
-        try {
-            read(path, limit);
-            ADD_FAILURE() << "no BadWordList for a limit of " << limit;
-        } catch (const failure::BadWordList& error) {
-            EXPECT_EQ(error.status(), failure::ExitStatus::data_error);
-            EXPECT_NE(std::string(error.message()).find(failure::shown(path)), std::string::npos) << error.message();
-        }
-    }
+    for (const std::size_t limit : {std::size_t{0}, std::size_t{69999}}) expect_too_large(path, limit);
 }
 
 // What cannot be opened or read is an unreadable list, status 66, with the
@@ -139,14 +142,12 @@ TEST(WordListFile, WhatCannotBeOpenedIsUnreadableWithTheSystemsReason)
 }
 
 // A pipe has no size: it is read to its end, which its writer's close
-// makes (a broken pipe, not an error).
-TEST(WordListFile, APipeIsReadToItsEnd)
+// makes (a broken pipe, not an error), or to a byte past the limit.
+void serve_pipe(const std::wstring& name, const std::string& bytes, std::size_t limit, bool fits)
 {
-    const std::wstring name = L"\\\\.\\pipe\\quorvane-list-" + std::to_wstring(GetCurrentProcessId());
-    const HANDLE pipe =
+    HANDLE pipe =
         CreateNamedPipeW(name.c_str(), PIPE_ACCESS_OUTBOUND, PIPE_TYPE_BYTE | PIPE_WAIT, 1, 4096, 4096, 0, nullptr);
     ASSERT_NE(pipe, INVALID_HANDLE_VALUE);
-    const std::string bytes = "one\r\ntwo\r\n" + std::string(10000, 'x');
     std::thread writer([&] {
         ConnectNamedPipe(pipe, nullptr);
         for (std::size_t at = 0; at < bytes.size();) {
@@ -159,14 +160,24 @@ TEST(WordListFile, APipeIsReadToItsEnd)
         }
         CloseHandle(pipe);
     });
-    std::string got;
-    try {
-        got = read(Folder::utf8(name), 1 << 20);
-    } catch (const failure::Failure& error) {
-        ADD_FAILURE() << error.message();
+    if (fits) {
+        try {
+            EXPECT_EQ(read(Folder::utf8(name), limit), bytes);
+        } catch (const failure::Failure& error) {
+            ADD_FAILURE() << error.message();
+        }
+    } else {
+        expect_too_large(Folder::utf8(name), limit);
     }
     writer.join();
-    EXPECT_EQ(got, bytes);
+}
+
+TEST(WordListFile, APipeIsReadToItsEndOrToTheLimit)
+{
+    const std::wstring name = L"\\\\.\\pipe\\quorvane-list-" + std::to_wstring(GetCurrentProcessId());
+    const std::string bytes = "one\r\ntwo\r\n" + std::string(100000, 'x');
+    serve_pipe(name, bytes, bytes.size(), true);
+    serve_pipe(name, bytes, bytes.size() - 1, false);
 }
 
 } // namespace

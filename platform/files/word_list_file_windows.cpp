@@ -4,15 +4,25 @@
 
 #include <windows.h>
 
+#include <algorithm>
 #include <system_error>
 
 namespace platform {
 
 namespace {
 
+constexpr std::size_t k_first_read = std::size_t{64} * 1024;
+constexpr std::size_t k_mebibyte = std::size_t{1024} * 1024;
+
 [[noreturn]] void fail(const std::string& path, DWORD reason)
 {
     throw failure::UnreadableWordList(path, std::error_code(static_cast<int>(reason), std::system_category()));
+}
+
+[[noreturn]] void too_large(const std::string& path, std::size_t limit)
+{
+    throw failure::BadWordList("word list " + failure::shown(path) + ": larger than " +
+                               std::to_string(limit / k_mebibyte) + " MiB (" + std::to_string(limit) + " bytes)");
 }
 
 // The path in UTF-16, as the system names files: the ANSI code page would
@@ -52,28 +62,40 @@ std::vector<char> read_word_list_file(const std::string& path, std::size_t limit
                                 FILE_ATTRIBUTE_NORMAL, nullptr);
     if (opened == INVALID_HANDLE_VALUE) fail(path, GetLastError());
     const Handle file(opened);
-    // Read to the end rather than by the file's size, which a pipe or a
-    // device has not; one byte past the limit shows a list too large.
-    std::vector<char> bytes;
-    constexpr std::size_t k_chunk = std::size_t{1} << 16;
+    // A file on a disk says its size, so one too large is refused unread and
+    // one that fits is read into room of its size. Any other kind (a pipe,
+    // a device) is read to its end, the room growing as it comes; its
+    // size, or a file's that grows meanwhile, is held to the limit as it is
+    // read.
+    std::size_t room = k_first_read;
+    LARGE_INTEGER size{};
+    if (GetFileType(file.get()) == FILE_TYPE_DISK && GetFileSizeEx(file.get(), &size)) {
+        if (static_cast<unsigned long long>(size.QuadPart) > limit) too_large(path, limit);
+        // One byte more, to meet the end without growing.
+        room = static_cast<std::size_t>(size.QuadPart) + 1;
+    }
+    std::vector<char> bytes(std::min(room, limit + 1));
+    std::size_t held = 0;
     for (;;) {
-        if (bytes.size() > limit) {
-            throw failure::BadWordList("word list " + failure::shown(path) + " is larger than " +
-                                       std::to_string(limit) + " bytes");
+        if (held == bytes.size()) {
+            if (held > limit) too_large(path, limit);
+            bytes.resize(std::min(std::max(held * 2, k_first_read), limit + 1));
         }
-        const std::size_t before = bytes.size();
-        const std::size_t wanted = std::min(k_chunk, limit + 1 - before);
-        bytes.resize(before + wanted);
         DWORD got = 0;
-        if (!ReadFile(file.get(), bytes.data() + before, static_cast<DWORD>(wanted), &got, nullptr)) {
+        const auto wanted = static_cast<DWORD>(std::min<std::size_t>(bytes.size() - held, std::size_t{1} << 30));
+        if (!ReadFile(file.get(), bytes.data() + held, wanted, &got, nullptr)) {
             const DWORD reason = GetLastError();
-            // The writer of a pipe closed its end: that is the end of the list.
+            // The writer of a pipe closed its end: that is the end of the
+            // list.
             if (reason != ERROR_BROKEN_PIPE && reason != ERROR_HANDLE_EOF) fail(path, reason);
             got = 0;
         }
-        bytes.resize(before + got);
-        if (got == 0) return bytes;
+        if (got == 0) break;
+        held += got;
     }
+    if (held > limit) too_large(path, limit);
+    bytes.resize(held);
+    return bytes;
 }
 
 } // namespace platform
