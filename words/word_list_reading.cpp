@@ -3,9 +3,9 @@
 #include "failure/failure.h"
 #include "words/text_rules.h"
 
-#include <algorithm>
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -77,6 +77,74 @@ void check_word(std::string_view word, std::string_view shown_name, std::size_t 
     throw failure::BadWordList("word list " + std::string(shown_name) + problem);
 }
 
+// The distinct words in the order they first come, each looked up in an
+// open-addressing table of their numbers as it comes: a list of 2^25 lines
+// is read in about the time it takes to scan it.
+class DistinctWords {
+public:
+    // Adds `word` unless it is there already.
+    void add(std::string_view word)
+    {
+        if (2 * (m_offsets.size() - 1) >= m_table.size()) grow();
+        std::size_t slot = hash_of(word) & (m_table.size() - 1);
+        for (; m_table[slot] != 0; slot = (slot + 1) & (m_table.size() - 1)) {
+            if (word_at(m_table[slot] - 1) == word) return;
+        }
+        m_bytes.insert(m_bytes.end(), word.begin(), word.end());
+        m_offsets.push_back(static_cast<std::uint32_t>(m_bytes.size()));
+        m_table[slot] = static_cast<std::uint32_t>(m_offsets.size() - 1);
+    }
+    std::size_t size() const { return m_offsets.size() - 1; }
+    WordList take()
+    {
+        std::vector<std::uint32_t>().swap(m_table);
+        return WordList(std::move(m_bytes), std::move(m_offsets));
+    }
+
+private:
+    std::string_view word_at(std::uint32_t i) const
+    {
+        return {m_bytes.data() + m_offsets[i], static_cast<std::size_t>(m_offsets[i + 1] - m_offsets[i])};
+    }
+
+    static std::uint64_t hash_of(std::string_view word)
+    {
+        std::uint64_t hash = 0x9e3779b97f4a7c15u ^ word.size();
+        std::size_t at = 0;
+        for (; at + 8 <= word.size(); at += 8) {
+            std::uint64_t chunk = 0;
+            std::memcpy(&chunk, word.data() + at, 8);
+            hash = (hash ^ chunk) * 0xff51afd7ed558ccdu;
+            hash ^= hash >> 29;
+        }
+        std::uint64_t tail = 0;
+        std::memcpy(&tail, word.data() + at, word.size() - at);
+        // MurmurHash3's finaliser, so that the table's low bits depend on
+        // every byte.
+        hash ^= tail;
+        hash = (hash ^ (hash >> 33)) * 0xff51afd7ed558ccdu;
+        hash = (hash ^ (hash >> 33)) * 0xc4ceb9fe1a85ec53u;
+        return hash ^ (hash >> 33);
+    }
+
+    // Twice the slots, each word put back in its place: the table stays
+    // at most half full.
+    void grow()
+    {
+        m_table.assign(m_table.empty() ? 1024 : 2 * m_table.size(), 0);
+        for (std::uint32_t i = 0; i + 1 < m_offsets.size(); ++i) {
+            std::size_t slot = hash_of(word_at(i)) & (m_table.size() - 1);
+            while (m_table[slot] != 0) slot = (slot + 1) & (m_table.size() - 1);
+            m_table[slot] = i + 1;
+        }
+    }
+
+    std::vector<char> m_bytes;
+    std::vector<std::uint32_t> m_offsets{0};
+    // 0 for an empty slot, or a word's number plus 1.
+    std::vector<std::uint32_t> m_table;
+};
+
 } // namespace
 
 WordList read_word_list(std::string_view bytes, std::string_view shown_name)
@@ -84,55 +152,16 @@ WordList read_word_list(std::string_view bytes, std::string_view shown_name)
     if (bytes.size() > k_largest_list_file) {
         refuse(shown_name, "larger than " + std::to_string(k_largest_list_file) + " bytes");
     }
-    // Where each word begins in `bytes`, in the order of its line: four
-    // bytes a word, however long the list, and the word found again from
-    // there (it ends at its line's end, blanks trimmed).
-    std::vector<std::uint32_t> begins;
+    DistinctWords distinct;
     Lines lines(bytes);
     for (std::string_view line; lines.next(line);) {
         const std::string_view word = trimmed(line);
         if (word.empty()) continue;
         check_word(word, shown_name, lines.number());
-        begins.push_back(static_cast<std::uint32_t>(word.data() - bytes.data()));
+        distinct.add(word);
     }
-    const auto word_at = [bytes](std::uint32_t begin) {
-        std::size_t end = bytes.find('\n', begin);
-        if (end == std::string_view::npos) end = bytes.size();
-        while (is_blank(bytes[end - 1])) --end;
-        return bytes.substr(begin, end - begin);
-    };
-    // Each distinct word's first line: equal words sorted together, the
-    // first of them in front.
-    std::sort(begins.begin(), begins.end(), [&word_at](std::uint32_t a, std::uint32_t b) {
-        const int order = word_at(a).compare(word_at(b));
-        return order != 0 ? order < 0 : a < b;
-    });
-    std::vector<bool> first(bytes.size(), false);
-    std::size_t distinct = 0;
-    std::size_t size = 0;
-    for (std::size_t i = 0; i < begins.size(); ++i) {
-        const std::string_view word = word_at(begins[i]);
-        if (i > 0 && word == word_at(begins[i - 1])) continue;
-        first[begins[i]] = true;
-        ++distinct;
-        size += word.size();
-    }
-    if (distinct < 2) refuse(shown_name, "fewer than two distinct words");
-    std::vector<std::uint32_t>().swap(begins);
-
-    std::vector<char> words;
-    words.reserve(size);
-    std::vector<std::uint32_t> offsets;
-    offsets.reserve(distinct + 1);
-    offsets.push_back(0);
-    Lines again(bytes);
-    for (std::string_view line; again.next(line);) {
-        const std::string_view word = trimmed(line);
-        if (word.empty() || !first[static_cast<std::size_t>(word.data() - bytes.data())]) continue;
-        words.insert(words.end(), word.begin(), word.end());
-        offsets.push_back(static_cast<std::uint32_t>(words.size()));
-    }
-    return WordList(std::move(words), std::move(offsets));
+    if (distinct.size() < 2) refuse(shown_name, "fewer than two distinct words");
+    return distinct.take();
 }
 
 } // namespace words
