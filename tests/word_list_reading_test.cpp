@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <ostream>
 #include <set>
 #include <string>
 #include <vector>
@@ -90,6 +91,11 @@ const std::vector<ListCase> k_read_cases = {
     {"one word", "one\n", {}, "word list 'list.txt': fewer than two distinct words"},
     {"one word many times", "one\n one\none\r\none", {}, "word list 'list.txt': fewer than two distinct words"},
 };
+
+void PrintTo(const ListCase& row, std::ostream* out)
+{
+    *out << row.name;
+}
 
 class WordListReadTable : public testing::TestWithParam<ListCase> {};
 
