@@ -34,7 +34,8 @@ std::string_view trimmed(std::string_view line)
 class Lines {
 public:
     explicit Lines(std::string_view bytes)
-        : m_bytes(bytes), m_at(bytes.substr(0, k_byte_order_mark.size()) == k_byte_order_mark ? 3 : 0)
+        : m_bytes(bytes),
+          m_at(bytes.substr(0, k_byte_order_mark.size()) == k_byte_order_mark ? k_byte_order_mark.size() : 0)
     {
     }
 
@@ -77,9 +78,9 @@ void check_word(std::string_view word, std::string_view shown_name, std::size_t 
     throw failure::BadWordList("word list " + std::string(shown_name) + problem);
 }
 
-// The distinct words in the order they first come, each looked up in an
-// open-addressing table of their numbers as it comes: a list of 2^25 lines
-// is read in about the time it takes to scan it.
+// The distinct words in the order they first come, each line looked up
+// once in an open-addressing table of the words' numbers, rather than every
+// line sorted: a list may have up to 2^25 lines.
 class DistinctWords {
 public:
     // Adds `word` unless it is there already.
