@@ -31,6 +31,10 @@ held_memory(randomness::PooledRandom& random, const unsigned char* storage, rand
     if (capacity.chosen_bounds) {
         held.emplace_back("the chosen bound's draws", bytes(random.queued_chosen(), random.chosen_capacity()));
     }
+    if (capacity.word_indices != 0) {
+        held.emplace_back("the word indices",
+                          bytes(random.queued_indices(), random.index_capacity() * sizeof(std::uint32_t)));
+    }
     return held;
 }
 
