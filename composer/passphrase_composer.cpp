@@ -193,6 +193,8 @@ void compose_passphrases(const Passphrase& passphrase, std::size_t lines, random
         if (static_cast<std::size_t>(end - next) < line_room) {
             out.commit(next);
             write_checked_line(passphrase.words, copier, random, out);
+            // A full buffer goes out when the next line comes, not before.
+            if (line + 1 == lines) return;
             std::tie(next, end) = out.free_space();
             continue;
         }
