@@ -453,7 +453,8 @@ TEST(PooledRandom, IndicesComeFromAcceptedWordsSideBySide)
     // 0 * 7776^4 mod 2^64 = 0 lies below the threshold: that word is
     // dropped. Four indices a word.
     const std::vector<std::uint64_t> words = {0x0123456789abcdefULL, 0xfedcba9876543210ULL, 0x8000000000000001ULL,
-                                              0xffffffffffffffffULL};
+                                              0xffffffffffffffffULL, 0x0f1e2d3c4b5a6978ULL, 0x1111111111111111ULL,
+                                              0x7777777777777777ULL, 0xa5a5a5a5a5a5a5a5ULL};
     const randomness::AnyBoundDraw<std::uint64_t> draw(7776);
     ASSERT_EQ(draw.per_word(), 4u);
     ASSERT_FALSE(draw.accepts(0));
@@ -466,10 +467,13 @@ TEST(PooledRandom, IndicesComeFromAcceptedWordsSideBySide)
     random.start_pass();
     testing_support::PooledDraws draws(random);
     std::vector<std::uint32_t> drawn, expected;
-    for (int i = 0; i < 16; ++i) drawn.push_back(draws.draw_index_below(7776));
-    // The first index of each of the four words, then the second of each...
-    for (unsigned i = 0; i < 4; ++i) {
-        for (std::uint64_t word : words) expected.push_back(expected_indices(word, 7776, 4)[i]);
+    for (int i = 0; i < 32; ++i) drawn.push_back(draws.draw_index_below(7776));
+    // The first index of each of the first four words, then the second of
+    // each..., then the same of the next four words.
+    for (std::size_t group = 0; group < words.size(); group += 4) {
+        for (unsigned i = 0; i < 4; ++i) {
+            for (std::size_t w = group; w < group + 4; ++w) expected.push_back(expected_indices(words[w], 7776, 4)[i]);
+        }
     }
     EXPECT_EQ(drawn, expected);
 }
