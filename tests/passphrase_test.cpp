@@ -13,6 +13,7 @@
 #include <array>
 #include <cctype>
 #include <cmath>
+#include <cstddef>
 #include <numeric>
 #include <sstream>
 #include <string>
@@ -155,6 +156,7 @@ TEST(Passphrases, BatchesWriteWhatDrawingEachWrites)
     const std::vector<std::uint64_t> stream = [] {
         std::vector<std::uint64_t> words;
         testing_support::DeterministicWords sequence(0x243f6a8885a308d3ULL);
+        words.reserve(4099);
         for (int i = 0; i < 4099; ++i) words.push_back(sequence.next());
         return words;
     }();
@@ -264,8 +266,8 @@ TEST_P(PassphraseBlocks, ARefusedBlockLeavesTheBlocksBeforeIt)
         testing_support::BlockFailingSink sink(failing);
         testing_support::OwnedBuffer buffer(sink, row.capacity);
         EXPECT_THROW(write_calls(row, buffer.buffer, random.random), failure::WriteError);
-        const std::size_t kept =
-            std::accumulate(row.blocks.begin(), row.blocks.begin() + (failing - 1), std::size_t{0});
+        const std::size_t kept = std::accumulate(
+            row.blocks.begin(), row.blocks.begin() + static_cast<std::ptrdiff_t>(failing - 1), std::size_t{0});
         EXPECT_EQ(sink.written, whole.written.substr(0, kept));
     }
 }
@@ -306,8 +308,8 @@ double chi_square_of(const std::string& lines)
     std::array<double, k_outcomes> counts{};
     for (std::size_t at = 0; at + 4 <= lines.size(); at += 4) {
         EXPECT_EQ(lines[at + 3], '\n');
-        counts.at(
-            static_cast<std::size_t>((lines[at] - 'a') * 25 + (lines[at + 1] - 'a') * 5 + (lines[at + 2] - 'a'))) += 1;
+        const auto word = [&](std::size_t i) { return static_cast<std::size_t>(lines[at + i] - 'a'); };
+        counts.at(word(0) * 25 + word(1) * 5 + word(2)) += 1;
     }
     double chi_square = 0;
     for (const double count : counts) chi_square += (count - k_each) * (count - k_each) / k_each;
