@@ -15,10 +15,11 @@ namespace app {
 
 PassphraseWords read_passphrase_words(const arguments::Passphrases& request)
 {
-    std::string shown_name = "the built-in word list";
+    // As the messages name the list: "word list 'FILE': ...".
+    std::string shown_name = "(built-in)";
     words::WordList list = [&] {
         if (!request.word_list) return words::built_in_words();
-        shown_name = "word list " + failure::shown(*request.word_list);
+        shown_name = failure::shown(*request.word_list);
         // The file's bytes are no secret, and are let go once its words are
         // copied out.
         const std::vector<char> bytes = platform::read_word_list_file(*request.word_list, words::k_largest_list_file);

@@ -14,6 +14,7 @@ namespace platform {
 namespace {
 
 constexpr std::size_t k_first_read = std::size_t{64} * 1024;
+constexpr std::size_t k_mebibyte = std::size_t{1024} * 1024;
 
 [[noreturn]] void cannot_read(const std::string& path)
 {
@@ -22,9 +23,8 @@ constexpr std::size_t k_first_read = std::size_t{64} * 1024;
 
 [[noreturn]] void too_large(const std::string& path, std::size_t limit)
 {
-    throw failure::BadWordList("word list " + failure::shown(path) + " is larger than " +
-                               std::to_string(limit / (1024 * 1024)) + " MiB (" + std::to_string(limit) +
-                               " bytes, blanks included)");
+    throw failure::BadWordList("word list " + failure::shown(path) + ": larger than " +
+                               std::to_string(limit / k_mebibyte) + " MiB (" + std::to_string(limit) + " bytes)");
 }
 
 // Closes the descriptor however the read ends.
