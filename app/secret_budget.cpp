@@ -99,16 +99,17 @@ SecretBudget menu_budget()
 SecretBudget script_budget(const arguments::Request& request, const PassphraseWords* words)
 {
     const Demand asked = demand(request, words);
-    const std::size_t bytes = asked.bytes;
-    const std::size_t characters = asked.characters;
     const auto* passwords = std::get_if<arguments::Passwords>(&request);
     const bool policy = passwords != nullptr && passwords->policy.has_value();
-    const std::size_t capacity = std::clamp(bytes, k_smallest_output, output::k_standard_capacity);
+    const std::size_t capacity = std::clamp(asked.bytes, k_smallest_output, output::k_standard_capacity);
     // Rounded up to whole cache lines, as the storage is aligned to them.
     return {(capacity + k_output_alignment - 1) / k_output_alignment * k_output_alignment,
-            // A request that draws nothing gets the smallest pool, not the
-            // unbounded one capacity_for gives for 0.
-            randomness::PooledRandom::capacity_for(std::max<std::size_t>(characters, 1), policy)};
+            // Passphrases draw word indices and no character. A request that
+            // draws nothing gets the smallest pool, not the unbounded one
+            // capacity_for gives for 0.
+            asked.indices > 0
+                ? randomness::PooledRandom::capacity_for(0, false, asked.indices)
+                : randomness::PooledRandom::capacity_for(std::max<std::size_t>(asked.characters, 1), policy)};
 }
 
 char* take_output_storage(secure::SecretMemory& secrets, const SecretBudget& budget)
