@@ -1,6 +1,7 @@
 #include "app/pass_hygiene.h"
 #include "app/passphrase_words.h"
 #include "app/script.h"
+#include "app/secret_budget.h"
 #include "arguments/command_line.h"
 #include "arguments/usage_texts.h"
 #include "composer/batched_composer.h"
@@ -498,7 +499,10 @@ TEST_P(ArgumentTable, ReadsAndAnswersExactly)
     testing_support::StringSink errors;
     testing_support::ScriptedByteStream bytes({0x0123456789abcdefULL, 0xfedcba9876543210ULL, 0x8000000000000001ULL,
                                                0x5555555555555555ULL, 0x0f0f0f0f0f0f0f0fULL});
-    testing_support::OwnedRandom owned_random(bytes);
+    // Passphrases' pool as their budget sizes it, with room for the
+    // words' indices.
+    testing_support::OwnedRandom owned_random(bytes, words ? app::script_budget(request, &*words).random_capacity
+                                                           : randomness::PooledRandom::k_full_capacity);
     randomness::PooledRandom& random = owned_random.random;
     app::SystemPassHygiene hygiene;
     composer::BatchedComposer composer(random, out, hygiene);

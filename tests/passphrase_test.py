@@ -208,14 +208,15 @@ class WordListFiles(unittest.TestCase):
             ("duplicates once", b"alpha\nbeta\nalpha\n alpha\nbeta\r\n", [b"alpha", b"beta"]),
             ("no normalisation", "\u00e9t\u00e9\ne\u0301te\u0301\n".encode(),
              ["\u00e9t\u00e9".encode(), "e\u0301te\u0301".encode()]),
-            ("spaces inside a word kept", b"ice cream\nsun\n", [b"ice cream", b"sun"]),
+            ("spaces inside a word kept", b"ice cream\nsun\nmoon\n", [b"ice cream", b"sun", b"moon"]),
             ("words of any script", "\u043a\u043b\u044e\u0447\n\u9375\n\U0001f511\n".encode(),
              ["\u043a\u043b\u044e\u0447".encode(), "\u9375".encode(), "\U0001f511".encode()]),
         ]
         for name, content, words in cases:
             with self.subTest(name):
                 path = files.file(name.replace(" ", "-"), content)
-                strength = run(["-W", "-S", "-w", path, "1"])
+                # "/" in no word, so that every word is usable.
+                strength = run(["-W", "-S", "--delimiter=/", "-w", path, "1"])
                 self.assertEqual((strength.returncode, strength.stderr), (0, b""))
                 expected = math.floor(100 * math.log2(len(words)) + 1e-6) / 100
                 self.assertEqual(strength.stdout, f"{expected:.2f}\n".encode())
@@ -224,6 +225,20 @@ class WordListFiles(unittest.TestCase):
                 self.assertEqual((result.returncode, result.stderr), (0, b""))
                 drawn = {tuple(line) for line in passphrases(result.stdout, 200, 1, words, b"/")}
                 self.assertEqual(drawn, {(w,) for w in words})
+
+    def test_words_holding_the_delimiter_are_left_out_for_the_run(self):
+        files = ListFiles(self)
+        path = files.file("spaced", b"ice cream\nsun\nmoon\nhalf-moon\n")
+        for delimiter, usable in ((" ", [b"sun", b"moon", b"half-moon"]), ("-", [b"ice cream", b"sun", b"moon"]),
+                                  ("/", [b"ice cream", b"sun", b"moon", b"half-moon"])):
+            with self.subTest(delimiter=delimiter):
+                strength = run(["-W", "-S", f"--delimiter={delimiter}", "-w", path, "1"])
+                expected = math.floor(100 * math.log2(len(usable)) + 1e-6) / 100
+                self.assertEqual((strength.returncode, strength.stdout), (0, f"{expected:.2f}\n".encode()))
+                result = run(["-W", f"--delimiter={delimiter}", "-n", "200", "-w", path, "1"])
+                self.assertEqual((result.returncode, result.stderr), (0, b""))
+                drawn = {line[0] for line in passphrases(result.stdout, 200, 1, usable, delimiter.encode())}
+                self.assertEqual(drawn, set(usable))
 
     def test_forms_of_the_option(self):
         files = ListFiles(self)
