@@ -240,6 +240,19 @@ class WordListFiles(unittest.TestCase):
                 drawn = {line[0] for line in passphrases(result.stdout, 200, 1, usable, delimiter.encode())}
                 self.assertEqual(drawn, set(usable))
 
+    def test_bits_counts_the_usable_words(self):
+        # Of five words "-" leaves three: 1.58 bits a word, so 4 bits take 3
+        # words (4.75), where the five would take 2 (4.64).
+        files = ListFiles(self)
+        path = files.file("five", b"a-b\nc-d\ne\nf\ng\n")
+        for arguments, expected in ((["--delimiter=-", "--bits=4"], b"4.75\n"), (["--bits=4"], b"4.64\n")):
+            with self.subTest(arguments):
+                result = run(["-W", "-S", "-w", path] + arguments)
+                self.assertEqual((result.returncode, result.stdout, result.stderr), (0, expected, b""))
+        result = run(["-W", "--delimiter=-", "--bits=4", "-w", path])
+        self.assertEqual((result.returncode, result.stderr), (0, b""))
+        passphrases(result.stdout, 1, 3, [b"e", b"f", b"g"], b"-")
+
     def test_forms_of_the_option(self):
         files = ListFiles(self)
         path = files.file("two", b"sun\nmoon\n")
