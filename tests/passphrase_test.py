@@ -3,11 +3,12 @@ lists read from files, the delimiter, the strength, every refusal and every
 error of a list with its message and status, the precedence of the command
 line over the list, and whole lines when the output fails.
 
-Usage: passphrase_test.py PATH-TO-QUORVANE PATH-TO-FAILING-CALLS WORD-LIST
+Usage: passphrase_test.py PATH-TO-QUORVANE PATH-TO-QUORVANE-FAILING-RANDOM PATH-TO-FAILING-CALLS WORD-LIST
 
-WORD-LIST is the file the build made the built-in list from; the library
-(failing_calls_linux.cpp), loaded with LD_PRELOAD, refuses standard output's
-Nth write on request.
+The second program is the same program with a random source that fails on
+request (QUORVANE_TEST_RANDOM_FAILS); the library (failing_calls_linux.cpp),
+loaded with LD_PRELOAD, refuses standard output's Nth write on request;
+WORD-LIST is the file the build made the built-in list from.
 """
 import math
 import os
@@ -19,6 +20,7 @@ import threading
 import unittest
 
 PROGRAM = None
+FAILING_RANDOM_PROGRAM = None
 FAILING_CALLS = None
 BUILT_IN = None
 TRY = b"Try 'quorvane --help' for more information.\n"
@@ -26,12 +28,13 @@ LARGEST_LIST = 64 * 1024 * 1024
 BLOCK = 64 * 1024
 
 
-def run(arguments, env=None, **options):
+def run(arguments, env=None, program=None, **options):
     environment = {"PATH": os.environ.get("PATH", "/usr/bin:/bin"), "LC_ALL": "C.UTF-8"}
     environment.update(env or {})
     options.setdefault("stdout", subprocess.PIPE)
     options.setdefault("stdin", subprocess.DEVNULL)
-    return subprocess.run([PROGRAM] + arguments, stderr=subprocess.PIPE, env=environment, timeout=120, **options)
+    return subprocess.run([program or PROGRAM] + arguments, stderr=subprocess.PIPE, env=environment, timeout=120,
+                          **options)
 
 
 def built_in_words():
@@ -40,19 +43,21 @@ def built_in_words():
 
 
 def read_line(line, words, delimiter):
-    """The words of a passphrase's line, read back one at a time: with an
-    empty delimiter the list must have no word that begins another."""
-    found = []
-    rest = line
-    while rest:
-        if found:
-            assert rest.startswith(delimiter), (line, delimiter)
-            rest = rest[len(delimiter):]
-        word = next((w for w in words if rest.startswith(w) and (delimiter == b"" or rest[len(w):] == b""
-                                                                 or rest[len(w):].startswith(delimiter))), None)
-        assert word is not None, f"no word of the list at {rest[:40]!r} in {line[:80]!r}"
-        found.append(word)
-        rest = rest[len(word):]
+    """The words of a passphrase's line, read back: split at the delimiter,
+    which no usable word holds, or with an empty delimiter one word at a
+    time, the list having no word that begins another."""
+    if delimiter:
+        found = line.split(delimiter)
+    else:
+        found = []
+        rest = line
+        while rest:
+            size = next((size for size in range(1, len(rest) + 1) if rest[:size] in words), None)
+            assert size is not None, f"no word of the list at {rest[:40]!r} in {line[:80]!r}"
+            found.append(rest[:size])
+            rest = rest[size:]
+    unknown = [word for word in found if word not in words]
+    assert not unknown, f"not words of the list: {unknown[:5]!r} in {line[:80]!r}"
     return found
 
 
@@ -63,11 +68,10 @@ def passphrases(output, count, length, words, delimiter=b" "):
     assert found[-1] == b"", f"the output does not end with a line end: {output[-40:]!r}"
     found = found[:-1]
     assert len(found) == count, (len(found), count)
-    # Longest first, so that a word that ends in another is not cut.
-    ordered = sorted(set(words), key=len, reverse=True)
+    known = set(words)
     lines = []
     for line in found:
-        read = read_line(line, ordered, delimiter) if line else []
+        read = read_line(line, known, delimiter) if line else []
         assert len(read) == length, (len(read), length, line[:80])
         lines.append(read)
     return lines
@@ -468,6 +472,23 @@ class WholeLines(unittest.TestCase):
                 self.assertEqual(len(result.stdout), written)
                 self.assertTrue(set(result.stdout) <= set(b"ab \n"))
 
+    def test_a_failing_random_source_ends_with_status_2_after_whole_lines(self):
+        words = built_in_words()
+        result = run(["-W", "6"], program=FAILING_RANDOM_PROGRAM, env={"QUORVANE_TEST_RANDOM_FAILS": "start"})
+        self.assertEqual((result.returncode, result.stdout, result.stderr),
+                         (2, b"", b"quorvane: injected failure at the start of a pass\n"))
+        # Neither -W 0 nor -S draws: no pass, so no failure.
+        for arguments, expected in ((["-W", "-n", "2", "0"], b"\n\n"), (["-W", "-S", "6"], b"77.54\n")):
+            with self.subTest(arguments):
+                result = run(arguments, program=FAILING_RANDOM_PROGRAM, env={"QUORVANE_TEST_RANDOM_FAILS": "start"})
+                self.assertEqual((result.returncode, result.stdout, result.stderr), (0, expected, b""))
+        result = run(["-W", "-n", "100000", "6"], program=FAILING_RANDOM_PROGRAM,
+                     env={"QUORVANE_TEST_RANDOM_FAILS": "late-refill"})
+        self.assertEqual((result.returncode, result.stderr), (2, b"quorvane: injected failure at a refill\n"))
+        count = whole_passphrases(result.stdout, words, b" ", 6)
+        self.assertGreater(count, 0, "the failure came before any block was written")
+        self.assertLess(count, 100000)
+
     def test_a_run_that_fits_its_buffer_goes_out_in_one_write(self):
         # The buffer is sized from COUNT, LENGTH, the longest word and the
         # delimiter: words all as long as the longest make every line the
@@ -488,6 +509,7 @@ class WholeLines(unittest.TestCase):
 
 if __name__ == "__main__":
     PROGRAM = os.path.abspath(sys.argv.pop(1))
+    FAILING_RANDOM_PROGRAM = os.path.abspath(sys.argv.pop(1))
     FAILING_CALLS = os.path.abspath(sys.argv.pop(1))
     BUILT_IN = os.path.abspath(sys.argv.pop(1))
     unittest.main()
