@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <fcntl.h>
+#include <limits>
 #include <sys/stat.h>
 #include <system_error>
 #include <unistd.h>
@@ -64,12 +65,15 @@ std::vector<char> read_word_list_file(const std::string& path, std::size_t limit
         // One byte more, to meet the end without growing.
         room = size + 1;
     }
-    std::vector<char> bytes(std::min(room, limit + 1));
+    // One byte past the limit is read, if there is one, to tell a file of
+    // the limit's size from a larger one.
+    const std::size_t most = limit == std::numeric_limits<std::size_t>::max() ? limit : limit + 1;
+    std::vector<char> bytes(std::min(room, most));
     std::size_t held = 0;
     for (;;) {
         if (held == bytes.size()) {
             if (held > limit) too_large(path, limit);
-            bytes.resize(std::min(std::max(held * 2, k_first_read), limit + 1));
+            bytes.resize(std::min(std::max(held * 2, k_first_read), most));
         }
         const ssize_t got = ::read(file.descriptor(), bytes.data() + held, bytes.size() - held);
         if (got == 0) break;
