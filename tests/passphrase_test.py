@@ -37,6 +37,15 @@ def run(arguments, env=None, program=None, **options):
                           **options)
 
 
+def traced(arguments, log):
+    """The program run under strace, its calls on files logged to `log`.
+    LeakSanitizer cannot run under ptrace: a sanitized build goes without
+    it here."""
+    return subprocess.run(["strace", "-f", "-o", log, "-e", "trace=%file", PROGRAM] + arguments,
+                          stdout=subprocess.PIPE, stderr=subprocess.PIPE, timeout=120,
+                          env={"PATH": "/usr/bin:/bin", "LC_ALL": "C.UTF-8", "ASAN_OPTIONS": "detect_leaks=0"})
+
+
 def built_in_words():
     with open(BUILT_IN, "rb") as listing:
         return listing.read().split()
@@ -187,9 +196,7 @@ class BuiltInList(unittest.TestCase):
             self.skipTest("strace is not installed")
         with tempfile.TemporaryDirectory() as folder:
             log = os.path.join(folder, "trace")
-            result = subprocess.run(["strace", "-f", "-o", log, "-e", "trace=%file", PROGRAM, "-W", "6"],
-                                    stdout=subprocess.PIPE, stderr=subprocess.PIPE, timeout=120,
-                                    env={"PATH": "/usr/bin:/bin", "LC_ALL": "C.UTF-8"})
+            result = traced(["-W", "6"], log)
             self.assertEqual(result.returncode, 0, result.stderr)
             passphrases(result.stdout, 1, 6, built_in_words())
             with open(log, encoding="utf-8", errors="replace") as trace:
@@ -400,9 +407,7 @@ class Precedence(unittest.TestCase):
         for arguments, status, opens in [(c[0], c[1], 0) for c in self.cases(path)] + [(["-W", "-w", path, "6"], 0, 1)]:
             with self.subTest(arguments):
                 log = os.path.join(files.folder, "trace")
-                result = subprocess.run(["strace", "-f", "-o", log, "-e", "trace=%file", PROGRAM] + arguments,
-                                        stdout=subprocess.PIPE, stderr=subprocess.PIPE, timeout=120,
-                                        env={"PATH": "/usr/bin:/bin", "LC_ALL": "C.UTF-8"})
+                result = traced(arguments, log)
                 self.assertEqual(result.returncode, status, result.stderr)
                 with open(log, encoding="utf-8", errors="replace") as trace:
                     opened = [line for line in trace if "open" in line and "listed-words" in line]
