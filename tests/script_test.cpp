@@ -441,6 +441,7 @@ TEST(SecretBudget, PassphrasesSizeTheirLinesByTheLongestWord)
         phrases.strength = strength;
         return phrases;
     };
+    constexpr std::size_t k_lines = 64;
     const struct {
         const char* name;
         arguments::Passphrases request;
@@ -448,10 +449,10 @@ TEST(SecretBudget, PassphrasesSizeTheirLinesByTheLongestWord)
         std::size_t output;
         unsigned indices;
     } rows[] = {
-        {"64 of 3 words with a space", asked(64, " "), 3, 64 * (3 * 4 + 2 + 1), 256},
-        {"64 of 3 words with 3 bytes between", asked(64, "::x"), 3, 64 * (3 * 4 + 2 * 3 + 1), 256},
-        {"64 of 1 word: no delimiter", asked(64, "::x"), 1, 64 * (4 + 1), 256},
-        {"64 of 2 words with none between", asked(64, ""), 2, 64 * (2 * 4 + 1), 256},
+        {"64 of 3 words with a space", asked(64, " "), 3, k_lines * (3 * 4 + 2 + 1), 256},
+        {"64 of 3 words with 3 bytes between", asked(64, "::x"), 3, k_lines * (3 * 4 + 2 * 3 + 1), 256},
+        {"64 of 1 word: no delimiter", asked(64, "::x"), 1, k_lines * (4 + 1), 256},
+        {"64 of 2 words with none between", asked(64, ""), 2, k_lines * (2 * 4 + 1), 256},
         {"64 empty lines, nothing drawn", asked(64, " "), 0, 64, 0},
         {"a strength, nothing drawn", asked(64, " ", true), 3, 64, 0},
         {"no lines", asked(0, " "), 6, 64, 0},
