@@ -23,14 +23,14 @@ struct ByteStreamLayer {
 // process closed to dumps and to other processes, lack of memory made an
 // end of its own, the standard descriptors held, the route chosen (the
 // menu route without arguments, the route for scripts with any, its
-// command line read), the secret memory made at the size that route's
-// budget gives and the system's byte stream made in it (with `layer` over
-// the stream, if given); then the route. Returns the exit status.
-// `argv` is as the command line's reader takes it: the bytes as given on
-// POSIX, each argument converted from the system's UTF-16 to UTF-8 on
-// Windows. `unreadable`, when not empty, is why an argument could not be
-// converted: the route for scripts reports it as a usage error, and reads
-// no argument.
+// command line read, and for passphrases their word list), the secret
+// memory made at the size that route's budget gives and the system's byte
+// stream made in it (with `layer` over the stream, if given); then the
+// route. Returns the exit status. `argv` is as the command line's reader
+// takes it: the bytes as given on POSIX, each argument converted from the
+// system's UTF-16 to UTF-8 on Windows. `unreadable`, when not empty, is why
+// an argument could not be converted: the route for scripts reports it as a
+// usage error, and reads no argument.
 int start_program(int argc, const char* const* argv, const ByteStreamLayer* layer = nullptr,
                   std::string_view unreadable = {});
 
