@@ -174,7 +174,12 @@ class Scripting(unittest.TestCase):
                          b"quorvane: unknown option '-q'\nTry 'quorvane --help' for more information.\n")
         result = run_with(["--version"])
         self.assertEqual((result.returncode, result.stderr), (0, b""))
-        self.assertRegex(result.stdout, rb"^quorvane \d+\.\d+\.\d+\r\n.*License: .*\r\n$")
+        self.assertRegex(result.stdout, rb"^quorvane \d+\.\d+\.\d+\r\n.*License: [^\r\n]*\r\n")
+        # The list's attribution, its copyright sign in UTF-8, as every text
+        # of the route for scripts goes to a file or a pipe.
+        self.assertIn("EFF Large Wordlist, \u00a9 2016 Electronic Frontier Foundation".encode(), result.stdout)
+        self.assertTrue(result.stdout.endswith(b"\r\n"))
+        self.assertNotIn(b"\n", result.stdout.replace(b"\r\n", b""), "a line end without CR")
 
 
 class Policies(unittest.TestCase):

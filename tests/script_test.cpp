@@ -396,7 +396,8 @@ TEST(SecretBudget, EachRunLocksWhatItsRequestNeeds)
         {"one of 16 with a policy", with_policy, 7 * k_page, true},
         {"-n 0 16", Passwords{Mode::mixed, 16, 0}, 2 * k_page, false},
         {"a strength", strength, 2 * k_page, false},
-        {"--help", arguments::Help{}, 2 * k_page, false},
+        // The help's text, and on Windows its CR LF copy of twice its size.
+        {"--help", arguments::Help{}, 3 * k_page, false},
         {"a usage error", arguments::UsageError{"bad"}, 2 * k_page, false},
     };
     for (const auto& row : rows) {
