@@ -115,6 +115,20 @@ class WineConsole:
                                      f"(status {self.process.poll()})")
             self._read(deadline)
 
+    def wait_until(self, ready, what):
+        """Reads until ready(text) holds for the readable text, then waits
+        for the program's end and returns its status. The output's end is no
+        state to wait for: a process of Wine's own may hold the terminal
+        open after the program."""
+        deadline = time.monotonic() + TIMEOUT
+        while not ready(self.text()):
+            if self.ended or time.monotonic() > deadline:
+                if self.process.poll() == 125:
+                    raise unittest.SkipTest("Wine cannot start on this machine")
+                raise AssertionError(f"no {what} in {self.text()[-600:]!r} (status {self.process.poll()})")
+            self._read(deadline)
+        return self.process.wait(timeout=TIMEOUT)
+
     def send(self, keys):
         # Wine's console puts the terminal in raw mode only when the program
         # first reads; keys typed before then go through the terminal's own
@@ -248,17 +262,24 @@ class ConsolesOfEachCodePage(unittest.TestCase):
             with self.subTest(code_page=code_page):
                 console = self.console(code_page, ["-W", "-n", "5", f"--delimiter={ARROW}",
                                                    f"--wordlist={LIST_NAME}", "3"])
-                self.assertEqual(console.wait(), 0, console.text()[-300:])
-                text = console.text()
-                self.assertNotIn("\ufffd", text)
-                lines = re.findall("^" + word + "(?:" + ARROW + word + "){2}$", text, re.M)
-                self.assertEqual(len(lines), 5, text[-600:])
+                line = re.compile("^" + word + "(?:" + ARROW + word + "){2}$", re.M)
+                status = console.wait_until(lambda text: len(line.findall(text)) >= 5, "five passphrases")
+                self.assertEqual(status, 0)
+                self.assertNotIn("\ufffd", console.text())
+                self.assertEqual(len(line.findall(console.text())), 5)
 
     def test_a_passphrase_across_output_buffers(self):
         for code_page in CONSOLES:
             with self.subTest(code_page=code_page):
                 console = self.console(code_page, ["-W", f"--delimiter={ARROW}", "--wordlist=long.txt", "4096"])
-                self.assertEqual(console.wait(), 0, console.text()[-300:])
+                # Whole once the last delimiter is followed by a whole word
+                # and the line's end.
+                last_word = re.compile(ARROW + "(?:" + "|".join("(?:\n*" + c + "){15}" for c in "\u00e9\u0436")
+                                       + ")\n")
+                status = console.wait_until(
+                    lambda text: text.count(ARROW) >= 4095 and last_word.search(text, text.rfind(ARROW)),
+                    "a whole passphrase of 4096 words")
+                self.assertEqual(status, 0)
                 text = console.text()
                 self.assertNotIn("\ufffd", text)
                 # Wine wraps the line at the terminal's width.
@@ -278,7 +299,7 @@ class ConsolesOfEachCodePage(unittest.TestCase):
         console.send(b"x")
         console.expect(re.escape(SCREEN))
         console.send(b"4\r")
-        self.assertEqual(console.wait(), 0)
+        self.assertEqual(console.process.wait(timeout=TIMEOUT), 0)
         self.assertNotIn("\ufffd", console.text())
 
 

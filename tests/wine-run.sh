@@ -16,5 +16,12 @@ fi
 # a program that starts while a server of 3 s' grace is shutting down can
 # fail to connect ("wine client error"). A server already running answers
 # status 2, which is what is wanted.
-wineserver -p30 2>/dev/null || true
+# A server, and the services its first program starts, keep the descriptors
+# they were started with for as long as they run: started on the caller's
+# pipes, they would hold them open, and the caller would read the end of
+# the program's output only at the server's end. So a server started here
+# starts on /dev/null, with its services, before the program runs.
+if wineserver -p30 </dev/null >/dev/null 2>&1; then
+  wine cmd /c exit </dev/null >/dev/null 2>&1 || true
+fi
 exec wine "$@"
