@@ -92,6 +92,14 @@ function __quorvane_classes
     end
 end
 
+# A word list's file names after a joined -w too, which fish's own file
+# completion leaves out; fish puts back the option before the value.
+function __quorvane_files
+    set -l word (commandline -ct)
+    string match -q -- '-*' $word; and set word (string replace -r '^--wordlist=|^-[^w]*w' '' -- $word)
+    __fish_complete_path $word
+end
+
 complete -c quorvane -f
 complete -c quorvane -s d -l digits -n '__quorvane_allows digits' -d 'digits only'
 complete -c quorvane -s l -l letters -n '__quorvane_allows letters' -d 'letters only'
@@ -103,7 +111,7 @@ complete -c quorvane -s B -l no-look-alikes -n '__quorvane_allows no-look-alikes
 complete -c quorvane -s e -l each-class -n '__quorvane_allows each-class' -d 'at least one character of each class'
 complete -c quorvane -s W -l words -n '__quorvane_allows words' -d 'passphrases: LENGTH words'
 complete -c quorvane -l delimiter -n '__quorvane_allows delimiter' -x -d 'put TEXT between the words'
-complete -c quorvane -s w -l wordlist -n '__quorvane_allows wordlist' -r -F -d 'draw from the words of a file'
+complete -c quorvane -s w -l wordlist -n '__quorvane_allows wordlist' -r -F -a '(__quorvane_files)' -d 'draw from the words of a file'
 complete -c quorvane -s S -l strength -n '__quorvane_allows strength' -d 'write the strength in bits instead'
 complete -c quorvane -l bits -n '__quorvane_allows bits' -x -d 'in place of LENGTH, the shortest length with N bits'
 complete -c quorvane -s n -l count -n '__quorvane_allows count' -x -d 'write COUNT passwords'
