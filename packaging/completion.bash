@@ -125,13 +125,26 @@ _quorvane()
 
     # A LENGTH is the user's own too.
     [[ $current == -* ]] || return 0
+    # Options together in one word: those in it are given, and what may
+    # follow them is another one's letter.
+    local cluster=
+    if [[ $current == -[!-]* ]]; then
+        cluster=$current
+        rest=${current#-}
+        while [[ -n $rest ]]; do
+            name=${short[${rest:0:1}]-}
+            rest=${rest:1}
+            [[ -n $name ]] && given+=("$name")
+        done
+    fi
     local -a offered=()
     for name in digits letters mixed classes symbols exclude no-look-alikes each-class words delimiter wordlist \
         strength bits count help version; do
         _quorvane_allows "$name" "${given[@]}" || continue
         for word in "${!short[@]}"; do
-            [[ ${short[$word]} == "$name" ]] && offered+=("-$word")
+            [[ ${short[$word]} == "$name" ]] && offered+=("${cluster:--}$word")
         done
+        [[ -n $cluster ]] && continue
         if [[ $valued == *" $name "* ]]; then
             offered+=("--$name=")
         else

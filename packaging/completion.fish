@@ -7,9 +7,9 @@
 # option already given is not offered again, but for -x, whose characters
 # add up.
 
-# The options given before the word being completed, by their long names,
-# one a line, their values skipped; and last, when that word is an
-# option's value, "value NAME".
+# The options given before the word being completed, and in it, by their
+# long names, one a line, their values skipped; or last, when that word is
+# an option's value, "value NAME".
 function __quorvane_given
     set -l valued classes exclude symbols bits count delimiter wordlist
     set -l letters d l m c x B e S n W w h V
@@ -48,7 +48,20 @@ function __quorvane_given
                 end
         end
     end
-    test $value_next = 1; and echo value $name
+    if test $value_next = 1
+        echo value $name
+        return
+    end
+    # Options together in the word being completed, up to one that takes a
+    # value: fish offers another one's letter after them.
+    set -l rest (string match -r -- '^-[^-].*' (commandline -ct) | string sub -s 2)
+    while test -n "$rest"
+        set -l at (contains -i -- (string sub -l 1 -- $rest) $letters)
+        set rest (string sub -s 2 -- $rest)
+        test -n "$at"; or continue
+        contains -- $names[$at] $valued; and return
+        echo $names[$at]
+    end
 end
 
 # Whether the option of this long name may still be given. In an option's

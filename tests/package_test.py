@@ -282,6 +282,13 @@ class Completions(unittest.TestCase):
             ("quorvane -dS -", self.all_but(*MODES, *PASSPHRASE, "strength")),
             ("quorvane -Bn5 -", self.all_but("no-look-alikes", "count", "mixed", *PASSPHRASE)),
             ("quorvane -Wwwords.txt -", self.all_but("words", "wordlist", *MODES, *POLICY)),
+            # What may follow options together in the word: another
+            # one's letter.
+            ("quorvane -d", {"-dB", "-de", "-dS", "-dh", "-dV", "-dx", "-dn"}),
+            ("quorvane -dS", {"-dSB", "-dSe", "-dSh", "-dSV", "-dSx", "-dSn"}),
+            ("quorvane -Bd", {"-BdS", "-Bde", "-Bdh", "-BdV", "-Bdx", "-Bdn"}),
+            ("quorvane -m", {"-mS", "-mh", "-mV", "-mn"}),
+            ("quorvane -W", {"-WS", "-Wh", "-WV", "-Ww", "-Wn"}),
             # After '--' every word is LENGTH.
             ("quorvane -- -", set()),
         ]
@@ -295,7 +302,8 @@ class Completions(unittest.TestCase):
                  "quorvane -x -", "quorvane --exclude=", "quorvane --symbols ", "quorvane --symbols=",
                  "quorvane --symbols=-", "quorvane --delimiter ", "quorvane --delimiter=", "quorvane --delimiter -",
                  "quorvane -W --delimiter=-", "quorvane --bits ", "quorvane --bits=", "quorvane --bits -",
-                 "quorvane ", "quorvane 1", "quorvane -n 5 ", "quorvane -W ", "quorvane -c l 2"]
+                 "quorvane ", "quorvane 1", "quorvane -n 5 ", "quorvane -W ", "quorvane -c l 2", "quorvane -n5", "quorvane -x0",
+                 "quorvane -Sn", "quorvane --count=5"]
         self.check_rows([(line, set(), EVERY_SHELL) for line in lines])
 
     def test_class_letters_not_yet_in_the_word(self):
