@@ -303,7 +303,7 @@ class Completions(unittest.TestCase):
                  "quorvane --symbols=-", "quorvane --delimiter ", "quorvane --delimiter=", "quorvane --delimiter -",
                  "quorvane -W --delimiter=-", "quorvane --bits ", "quorvane --bits=", "quorvane --bits -",
                  "quorvane ", "quorvane 1", "quorvane -n 5 ", "quorvane -W ", "quorvane -c l 2", "quorvane -n5", "quorvane -x0",
-                 "quorvane -Sn", "quorvane --count=5"]
+                 "quorvane -Sn", "quorvane -Bx", "quorvane --count=5"]
         self.check_rows([(line, set(), EVERY_SHELL) for line in lines])
 
     def test_class_letters_not_yet_in_the_word(self):
