@@ -40,7 +40,7 @@ _quorvane()
     # '=', as it does by default, bash splits --name=VALUE into --name, =
     # and VALUE.
     local -a given=()
-    local pending= word name rest i
+    local pending='' word name rest i
     for ((i = 1; i < COMP_CWORD; i++)); do
         word=${COMP_WORDS[i]}
         if [[ -n $pending ]]; then
