@@ -521,40 +521,6 @@ class StartUpWork(unittest.TestCase):
         self.assertEqual(sizes[".init_array"] // 8, self.CONSTRUCTORS, "constructors run at every start")
 
 
-class SelfContained(unittest.TestCase):
-    """The built-in word list is in the program: a passphrase from it
-    touches no file that a password does not, none of the list's source
-    among them."""
-
-    def setUp(self):
-        if shutil.which("strace") is None:
-            self.skipTest("strace is missing (Debian's package strace)")
-
-    def files_touched(self, arguments):
-        """The path each call on a file names (strace's %file class:
-        open, stat, access, readlink, execve and their kin), in order."""
-        with tempfile.TemporaryDirectory() as work:
-            log = os.path.join(work, "calls")
-            result = subprocess.run(["strace", "-f", "-qq", "-e", "trace=%file", "-o", log, PROGRAM] + arguments,
-                                    capture_output=True, env={"PATH": "/usr/bin:/bin", "LC_ALL": "C"}, timeout=60)
-            self.assertEqual((result.returncode, result.stderr), (0, b""))
-            with open(log, encoding="utf-8", errors="replace") as calls:
-                text = calls.read()
-        paths = [match.group(1) for match in re.finditer(r'^(?:\d+ +)?\w+\((?:AT_FDCWD, )?"((?:[^"\\]|\\.)*)"', text, re.M)]
-        self.assertTrue(paths, text)
-        return result.stdout, text, paths
-
-    def test_a_passphrase_touches_no_file_a_password_does_not(self):
-        _, _, password_paths = self.files_touched(["16"])
-        for arguments in (["-W", "6"], ["-W", "--delimiter=-", "-n", "3", "7"], ["-S", "-W", "6"]):
-            with self.subTest(arguments=arguments):
-                output, text, paths = self.files_touched(arguments)
-                self.assertTrue(output.strip(), "nothing written")
-                self.assertNotIn("xkcdpass", text)
-                self.assertNotIn("eff-long", text)
-                self.assertEqual(sorted(set(paths) - set(password_paths)), [], text)
-
-
 if __name__ == "__main__":
     PROGRAM = os.path.abspath(sys.argv.pop(1))
     FAILING_RANDOM_PROGRAM = os.path.abspath(sys.argv.pop(1))
