@@ -34,6 +34,7 @@ gives the built-in list's order is the one the build generated it from.
 import contextlib
 import ctypes
 import ctypes.util
+import fcntl
 import os
 import random
 import re
@@ -53,6 +54,7 @@ PROGRAM = None
 GETRANDOM_LOG = None
 BUILT_IN_LIST = None
 PIPE_SIZE = 65536
+F_SETPIPE_SZ = 1031
 PASSWORD_PIECE = 16
 INDICES_IN_A_ROW = 4
 
@@ -506,6 +508,45 @@ class SecretsOnlyInTheLockedMapping(unittest.TestCase):
                                  {name: True for name in found})
                 self.assertEqual(set(found), {"password", "key", "key's pieces", "keystream"} if passphrases is None
                                  else {"passphrase", "indices", "key", "key's pieces", "keystream"})
+
+    def test_once_the_route_for_scripts_pass_is_over_only_its_output_is_left(self):
+        # Where its output fits its buffer, the route for scripts ends its
+        # one pass before its one write, which a full pipe holds: the
+        # mapping is still there, with the output in it, and the pass's own
+        # secrets (the key, the pool, the queues, the words' indices) wiped.
+        for arguments in (["-m", "-n", "1000", "24"], ["-W", "-n", "1000", "6"],
+                          ["-W", "-w", "LIST", "--delimiter=·", "-n", "300", "5"]):
+            with self.subTest(arguments=arguments):
+                arguments = self.run_arguments(arguments)
+                passphrases = self.passphrases(arguments)
+                read_end, write_end = os.pipe()
+                fcntl.fcntl(write_end, F_SETPIPE_SZ, 4096)
+                os.write(write_end, b"x" * 4096)
+                process = subprocess.Popen([PROGRAM] + arguments, stdout=write_end,
+                                           env={"PATH": "/usr/bin:/bin", **preloaded(self.log)})
+                os.close(write_end)
+                try:
+                    blocked_in_its_write(process.pid)
+                    secret, regions = self.snapshot(process.pid)
+                    output = b""
+                    while chunk := os.read(read_end, 65536):
+                        output += chunk
+                    self.assertEqual(process.wait(timeout=30), 0)
+                finally:
+                    if process.poll() is None:
+                        process.kill()
+                        process.wait()
+                    os.close(read_end)
+                output = output[4096:]
+                self.assertEqual(output.count(b"\n"), int(arguments[arguments.index("-n") + 1]))
+                found = self.secrets_in(regions, len(output), output, passphrases)
+                os.remove(self.log)
+                text = "password" if passphrases is None else "passphrase"
+                # The positive control: the output waiting is seen, in the
+                # mapping alone.
+                self.assertTrue(found[text], "the output waiting to be written is not seen")
+                self.assertEqual(outside(found.pop(text), secret), [], f"the {text} outside the mapping")
+                self.assert_nowhere(secret, found)
 
     def test_once_a_pass_is_over_nothing_of_it_is_anywhere(self):
         # At the pause; and after the program was stopped in the middle of a
