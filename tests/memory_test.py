@@ -2,9 +2,11 @@
 with /proc/PID/smaps telling which mapping each place belongs to: in the
 menu while a long password is being written, at the pause (after a stop
 and continue in the middle of the password too), in the route for scripts
-while its write is blocked, and at the very end of both routes.
+while its write is blocked in the middle of its pass and once its pass is
+over, and at the very end of both routes; with words (-W) too, from the
+built-in list and from a list file.
 
-Usage: memory_test.py PATH-TO-QUORVANE PATH-TO-GETRANDOM-LOG-LIBRARY
+Usage: memory_test.py PATH-TO-QUORVANE PATH-TO-GETRANDOM-LOG-LIBRARY PATH-TO-THE-BUILT-IN-LISTS-FILE
 
 The library is preloaded into the program and logs every byte it asks the
 kernel's getrandom for (tests/getrandom_log.cpp): the key of each pass. From
@@ -28,8 +30,9 @@ its own clean-up is over, for the last scan. The secrets looked for:
     alignment.
 Each must be found only inside the locked mapping left out of dumps (VmFlags
 lo and dd); while a password is being written each is found there, which
-shows the scan can see it; once a pass is over, nowhere. The list file that
-gives the built-in list's order is the one the build generated it from.
+shows the scan can see it; once a pass is over, nowhere but the output
+waiting to be written. The list file that gives the built-in list's order is
+the one the build generated it from.
 """
 import contextlib
 import ctypes
