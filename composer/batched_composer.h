@@ -1,6 +1,7 @@
 #pragma once
 
 #include "composer/composer.h"
+#include "composer/passphrase_composer.h"
 #include "output/block_output_buffer.h"
 #include "randomness/pooled_random.h"
 
@@ -39,6 +40,10 @@ public:
     void write_passwords(const Policy& policy, std::size_t length, std::size_t lines) override
     {
         compose_in_batches(policy, length, lines, m_random, m_out);
+    }
+    void write_passphrases(const Passphrase& passphrase, std::size_t lines) override
+    {
+        compose_passphrases(passphrase, lines, m_random, m_out);
     }
 
 private:

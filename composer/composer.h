@@ -1,5 +1,6 @@
 #pragma once
 
+#include "composer/passphrase.h"
 #include "composer/policy.h"
 
 #include <cstddef>
@@ -51,6 +52,14 @@ public:
     // together (nothing is drawn otherwise); without, they run across
     // blocks as the modes' characters do. Throws as write_password does.
     virtual void write_passwords(const Policy& policy, std::size_t length, std::size_t lines) = 0;
+
+    // `lines` lines, each a passphrase and "\n": `passphrase.words` words,
+    // each one draw below the list's size, drawn in turn, with the
+    // delimiter between them; with no words, lines of "\n" alone, and
+    // nothing drawn. A line no longer than the output buffer never
+    // straddles two of its blocks; a longer one starts a block and goes out
+    // in whole blocks. Throws as write_password does.
+    virtual void write_passphrases(const Passphrase& passphrase, std::size_t lines) = 0;
 };
 
 // What the end of every pass clears beyond the composer's own memory, with

@@ -47,6 +47,14 @@ std::int64_t hundredths(Bits bits)
     return floor_of(scaled);
 }
 
+// The strength of `words` words of `per_word` bits each. No words is one
+// passphrase, the empty one, whatever the list.
+Bits words_of(Bits per_word, std::size_t words)
+{
+    if (words == 0) return wide(0);
+    return whole(words) * per_word;
+}
+
 template <class Strength>
 std::size_t shortest(Strength strength, int wanted)
 {
@@ -90,6 +98,17 @@ Bits policy_strength(const Policy& policy, std::size_t length)
     }
     if (sum.high <= 0) return no_strength();
     return whole(length) * binary_logarithm(whole(size)) + binary_logarithm(sum);
+}
+
+Bits passphrase_strength(std::size_t list_size, std::size_t words)
+{
+    return words_of(binary_logarithm(whole(list_size)), words);
+}
+
+std::size_t fewest_words(std::size_t list_size, int wanted)
+{
+    const Bits per_word = binary_logarithm(whole(list_size));
+    return shortest([per_word](std::size_t words) { return words_of(per_word, words); }, wanted);
 }
 
 bool reaches(Bits bits, int wanted)

@@ -2,6 +2,7 @@
 
 #include "randomness/batched_draw.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <limits>
 #include <type_traits>
@@ -9,9 +10,10 @@
 namespace randomness {
 
 // BatchedDraw's multiply-and-reject for a bound known only at run time:
-// the size of the alphabet a character policy leaves, 2 to 94. The same
-// choice of how many values a word carries and the same acceptance test,
-// with the product and the threshold worked out once for the bound.
+// the size of the alphabet a character policy leaves, or of a word list,
+// anything from 2 up to the word's largest value (and below 2^32). The
+// same choice of how many values a word carries and the same acceptance
+// test, with the product and the threshold worked out once for the bound.
 //
 // Word is uint64_t in the program; narrower words exist so that tests can
 // feed every possible word through this same code.
@@ -21,10 +23,12 @@ public:
     static_assert(std::is_unsigned_v<Word>);
     using Wide = typename WideOf<Word>::type;
     static constexpr unsigned word_bits = std::numeric_limits<Word>::digits;
-    // The largest bound: the printable ASCII characters but the space.
-    static constexpr std::uint32_t k_largest_bound = 94;
+    // The largest bound: below the word's range, and a value that fits the
+    // 32 bits a draw is given in.
+    static constexpr std::uint32_t k_largest_bound =
+        static_cast<std::uint32_t>(std::min<std::uint64_t>(std::numeric_limits<Word>::max(), 0xffffffffu));
 
-    // `below` is 2 to k_largest_bound, and less than the word's range.
+    // `below` is 2 to k_largest_bound.
     constexpr explicit AnyBoundDraw(std::uint32_t below) : m_below(below), m_shape(batch_shape<Word>(below)) {}
 
     constexpr std::uint32_t below() const { return m_below; }

@@ -34,18 +34,25 @@ unsigned char* carve(unsigned char*& storage, std::size_t size)
 
 } // namespace
 
-PooledRandom::Capacity PooledRandom::capacity_for(std::size_t characters, bool chosen_bounds)
+PooledRandom::Capacity PooledRandom::capacity_for(std::size_t characters, bool chosen_bounds, std::size_t indices)
 {
-    if (characters == 0) return {k_full_capacity.pool_bytes, k_full_capacity.queue_words, chosen_bounds};
+    if (characters == 0 && indices == 0)
+        return {k_full_capacity.pool_bytes, k_full_capacity.queue_words, chosen_bounds};
     // A character takes at most two values (the mixed mode's coin and its
     // digit or letter), a word gives at least nine, and a word is eight
     // bytes of the pool: a pool of twice the characters' bytes, and queues
     // of a word for every eight characters, hold a short password's draws
-    // with room for the words rejected.
-    const std::size_t pool = next_power_of_two(std::max<std::size_t>(characters, 32) * 2);
-    const std::size_t words = next_power_of_two(characters / 8 + k_words_side_by_side);
-    return {std::min(pool, k_full_capacity.pool_bytes),
-            static_cast<unsigned>(std::min<std::size_t>(words, k_full_capacity.queue_words)), chosen_bounds};
+    // with room for the words rejected. A word index takes at most half a
+    // word (two a word below any bound under 2^32), so twice that too.
+    // Each is capped first, as a count this large is no longer short.
+    const std::size_t most = k_full_capacity.pool_bytes;
+    const std::size_t drawn = 2 * std::min(characters, most) + 8 * std::min(indices, most);
+    const std::size_t pool = next_power_of_two(std::max<std::size_t>(drawn, 64));
+    const std::size_t words = next_power_of_two(std::min(characters, most) / 8 + k_words_side_by_side);
+    const std::size_t index_entries =
+        indices == 0 ? 0 : next_power_of_two(std::clamp<std::size_t>(indices, k_least_indices, k_full_indices));
+    return {std::min(pool, most), static_cast<unsigned>(std::min<std::size_t>(words, k_full_capacity.queue_words)),
+            chosen_bounds, static_cast<unsigned>(index_entries)};
 }
 
 std::size_t PooledRandom::storage_size(Capacity capacity)
@@ -55,6 +62,7 @@ std::size_t PooledRandom::storage_size(Capacity capacity)
     std::size_t total = whole_lines(capacity.pool_bytes) + whole_lines(words * sizeof(Word)) +
                         whole_lines(words * k_per_word<10>) + whole_lines(words * k_per_word<53>);
     if (capacity.chosen_bounds) total += whole_lines(words * k_chosen_per_word) + whole_lines(sizeof(ChosenPairs));
+    total += whole_lines(std::size_t{capacity.word_indices} * sizeof(std::uint32_t));
     return total;
 }
 
@@ -68,6 +76,10 @@ PooledRandom::PooledRandom(ByteStream& bytes, unsigned char* storage, Capacity c
     if (capacity.chosen_bounds) {
         m_chosen.values = carve(storage, words * k_chosen_per_word);
         m_chosen_pairs = new (carve(storage, sizeof(ChosenPairs))) ChosenPairs{};
+    }
+    if (capacity.word_indices != 0) {
+        m_indices.values = reinterpret_cast<std::uint32_t*>(
+            carve(storage, std::size_t{capacity.word_indices} * sizeof(std::uint32_t)));
     }
 }
 
@@ -84,10 +96,12 @@ void PooledRandom::end_pass()
     secure::wipe(m_digits.values, queue_capacity<10>());
     secure::wipe(m_letters.values, queue_capacity<53>());
     if (m_chosen.values != nullptr) secure::wipe(m_chosen.values, chosen_capacity());
+    if (m_indices.values != nullptr) secure::wipe(m_indices.values, index_capacity() * sizeof(std::uint32_t));
     m_coins.empty();
     m_digits.empty();
     m_letters.empty();
     m_chosen.empty();
+    m_indices.empty();
     m_next = m_end = 0;
     m_next_fetch = k_first_fetch;
     m_bytes.end_pass();
@@ -125,7 +139,30 @@ void PooledRandom::fill_chosen()
     // Two values for one multiplication by the bound squared, as the fixed
     // bounds take theirs.
     const Word square = static_cast<Word>(m_chosen_draw.below()) * m_chosen_draw.below();
-    fill(m_chosen, ChosenDraw{m_chosen_draw, m_chosen_draw.per_word(), square, *m_chosen_pairs, m_chosen_symbols});
+    fill(m_chosen, ChosenDraw{m_chosen_draw, m_chosen_draw.per_word(), square, *m_chosen_pairs, m_chosen_symbols},
+         m_capacity.queue_words);
+}
+
+void PooledRandom::choose_index_bound(std::uint32_t below)
+{
+    if (below < 2) throw failure::ProgramMistake("a word index's bound is below 2");
+    if (m_indices.values == nullptr) throw failure::ProgramMistake("a word index drawn with no room for one");
+    if (m_index_bound_chosen && below == m_index_draw.below()) return;
+    secure::wipe(m_indices.values, index_capacity() * sizeof(std::uint32_t));
+    m_indices.begin = m_indices.end = 0;
+    m_index_draw = AnyBoundDraw<Word>(below);
+    m_index_bound_chosen = true;
+}
+
+void PooledRandom::fill_indices()
+{
+    if (!m_index_bound_chosen) throw failure::ProgramMistake("a word index drawn below a bound never chosen");
+    const unsigned per_word = m_index_draw.per_word();
+    // Whole groups of words side by side; the least capacity holds a group
+    // at the most values a word.
+    const unsigned most_words = m_capacity.word_indices / per_word / k_words_side_by_side * k_words_side_by_side;
+    if (most_words == 0) throw failure::ProgramMistake("an index queue too small for a group of words");
+    fill(m_indices, IndexDraw{m_index_draw, per_word}, most_words);
 }
 
 void PooledRandom::refill()

@@ -14,12 +14,27 @@
 
 namespace randomness {
 
+// What a PooledRandom holds at most (PooledRandom::Capacity): the pool's
+// bytes (a power of two from 64), the words a queue holds (a power of two
+// from 4, the words expanded side by side), whether there is room for a
+// bound chosen at run time, and the word indices the index queue holds (0
+// for no index queue, or a power of two from PooledRandom::k_least_indices
+// to k_full_indices). Outside the class, so that the class's constants can
+// be made of it with its last member left out.
+struct PoolCapacity {
+    std::size_t pool_bytes;
+    unsigned queue_words;
+    bool chosen_bounds;
+    unsigned word_indices = 0;
+};
+
 // The program's random source: buffers bytes from a ByteStream and turns
-// them into unbiased draws below 2, 10 and 53, and below one bound chosen at
-// run time (2 to 94, the size of a character policy's alphabet), several per
-// 64-bit word (see BatchedDraw and AnyBoundDraw).
+// them into unbiased draws below 2, 10 and 53, below one bound chosen at
+// run time (2 to 94, the size of a character policy's alphabet), and below
+// a word list's size (2 to 2^32 - 1), several per 64-bit word where the
+// bound allows (see BatchedDraw and AnyBoundDraw).
 //
-// Each of the four bounds has its own queue of values; a draw takes the
+// Each of the five bounds has its own queue of values; a draw takes the
 // next value of its bound's queue. The values of a queue are independent of
 // every other draw, so taking them queue by queue gives exactly the
 // distribution of drawing every value afresh, while filling a queue
@@ -50,22 +65,23 @@ public:
     // few dozen characters.
     static constexpr std::size_t k_first_fetch = 64;
 
-    // What the source holds at most: the pool's bytes (a power of two from
-    // 64), the words a queue holds (a power of two from
-    // k_words_side_by_side), and whether there is room for a bound chosen
-    // at run time.
-    struct Capacity {
-        std::size_t pool_bytes;
-        unsigned queue_words;
-        bool chosen_bounds;
-    };
+    using Capacity = PoolCapacity;
     // For long output: a pool small enough to stay in the first-level data
-    // cache, queues long enough that the composer's batches run long.
+    // cache, queues long enough that the composer's batches run long. No
+    // index queue: only a run of passphrases draws word indices.
     static constexpr Capacity k_full_capacity{std::size_t{16} * 1024, 512, true};
-    // Enough to write `characters` (0 for as many as may come) without a
-    // refill more than the full capacity would make, the pool and the
-    // queues at most the full capacity's.
-    static Capacity capacity_for(std::size_t characters, bool chosen_bounds);
+    // The index queue at its least, room for the words expanded side by
+    // side at the most values a word carries (63, below 2), and at its
+    // most, for long runs of passphrases.
+    static constexpr unsigned k_least_indices = 256;
+    static constexpr unsigned k_full_indices = 2048;
+    // Enough to draw `characters` characters and `indices` word indices
+    // without a refill more than the full capacity would make, the pool and
+    // the queues at most the full capacity's, and an index queue only for
+    // indices. Both 0 (the menu's) stands for as many characters as may
+    // come; a run of passphrases draws no character and asks for
+    // capacity_for(0, false, indices).
+    static Capacity capacity_for(std::size_t characters, bool chosen_bounds, std::size_t indices = 0);
     // The storage a source of this capacity keeps its bytes and values in:
     // storage_size(capacity) bytes aligned to k_storage_alignment, zeroed,
     // in the program's secret memory, as the source itself is.
@@ -123,7 +139,7 @@ public:
     template <std::uint32_t Below>
     void fill_queue()
     {
-        fill(queue<Below>(), FixedDraw<Below>{});
+        fill(queue<Below>(), FixedDraw<Below>{}, m_capacity.queue_words);
     }
 
     // The bound chosen at run time, with the same access as the fixed ones.
@@ -143,6 +159,20 @@ public:
     const std::uint8_t* queued_chosen() const { return m_chosen.values + m_chosen.begin; }
     void consume_chosen(unsigned n) { m_chosen.begin += n; }
     void fill_chosen();
+
+    // Word indices below a bound chosen at run time, a word list's size (2
+    // to 2^32 - 1), with the same access as the chosen bound's, in a queue
+    // of their own, 32-bit entries: a list may hold more than 2^16 words,
+    // and one width keeps one fill and one reading loop for every list,
+    // for a queue of a few KiB at most. Choosing another bound wipes the
+    // queue; choosing the same keeps what is queued.
+    void choose_index_bound(std::uint32_t below);
+    // Indices the queue holds at most: none without room for them.
+    std::size_t index_capacity() const { return m_capacity.word_indices; }
+    unsigned available_indices() const { return m_indices.end - m_indices.begin; }
+    const std::uint32_t* queued_indices() const { return m_indices.values + m_indices.begin; }
+    void consume_indices(unsigned n) { m_indices.begin += n; }
+    void fill_indices();
 
     // Every value comes from 64-bit words: a coin is one bit of a word, and
     // an accepted word gives 18 digits or 10 letter draws.
@@ -191,14 +221,18 @@ private:
     struct CoinQueue : QueueCursor {
         std::uint64_t* words = nullptr;
     };
+    // Word indices, one 32-bit entry each.
+    struct IndexQueue : QueueCursor {
+        std::uint32_t* values = nullptr;
+    };
     template <std::uint32_t Below>
     using Queue = std::conditional_t<Below == 2, CoinQueue, ValueQueue>;
     // The chosen bound's values: at most 63 a word (below 2).
     static constexpr std::size_t k_chosen_per_word = 64;
-    using ChosenPairs = std::array<std::array<std::uint8_t, 2>, std::size_t{AnyBoundDraw<Word>::k_largest_bound} *
-                                                                    AnyBoundDraw<Word>::k_largest_bound>;
-
-    static constexpr std::size_t k_largest_chosen = AnyBoundDraw<Word>::k_largest_bound;
+    // The largest chosen bound: the printable ASCII characters but the
+    // space, whose pairs the table below holds.
+    static constexpr std::size_t k_largest_chosen = 94;
+    using ChosenPairs = std::array<std::array<std::uint8_t, 2>, k_largest_chosen * k_largest_chosen>;
 
     // What fill() expands a queue's words with: a fixed bound's draw, whose
     // values a word, multiplier and table of pairs are constants of the
@@ -229,11 +263,21 @@ private:
         }
         std::uint8_t next(Word& state) const { return symbols[draw.next(state)]; }
     };
+    // A word index is a value below the list's size as it is, one
+    // multiplication each: no table of pairs for a bound this large.
+    struct IndexDraw {
+        AnyBoundDraw<Word> draw;
+        unsigned per_word;
+        bool accepts(Word word) const { return draw.accepts(word); }
+        std::uint32_t next(Word& state) const { return draw.next(state); }
+    };
 
     // The draw by value: its fields stay in registers, where the values'
     // stores, which may alias anything, cannot make them be read again.
+    // `most_words`: the words the queue has room for at the draw's values
+    // a word.
     template <class Draw, class Q>
-    void fill(Q& q, Draw draw);
+    void fill(Q& q, Draw draw, unsigned most_words);
 
     template <std::uint32_t Below>
     Queue<Below>& queue()
@@ -266,7 +310,7 @@ private:
     Queue<10> m_digits;
     Queue<53> m_letters;
     ValueQueue m_chosen;
-    AnyBoundDraw<Word> m_chosen_draw{AnyBoundDraw<Word>::k_largest_bound};
+    AnyBoundDraw<Word> m_chosen_draw{static_cast<std::uint32_t>(k_largest_chosen)};
     // The symbol of each value below the chosen bound (the value itself
     // when none were given), and for each v below the bound squared the
     // symbols of v / bound and v % bound, as k_value_pairs holds the fixed
@@ -274,19 +318,25 @@ private:
     std::array<std::uint8_t, k_largest_chosen> m_chosen_symbols{};
     ChosenPairs* m_chosen_pairs = nullptr;
     bool m_chosen_paired = false;
+    IndexQueue m_indices;
+    AnyBoundDraw<Word> m_index_draw{2};
+    bool m_index_bound_chosen = false;
 };
 
 // Refills an empty queue from accepted words: coins as the words
 // themselves, other values as a group of words expanded side by side, the
 // first two values of each word, then the next two of each, and so on (all
 // are independent), and the last one alone when a word carries an odd
-// number.
+// number; word indices one at a time, the first of each word, then the
+// next of each.
 template <class Draw, class Q>
-void PooledRandom::fill(Q& q, const Draw draw)
+void PooledRandom::fill(Q& q, const Draw draw, const unsigned most_words)
 {
     q.begin = q.end = 0;
-    const unsigned words = q.next_words;
-    q.next_words = std::min(q.next_words * 2, m_capacity.queue_words);
+    // The index queue's bound may have changed to one with more values a
+    // word since the last fill grew it.
+    const unsigned words = std::min(q.next_words, most_words);
+    q.next_words = std::min(words * 2, most_words);
     const unsigned per_word = draw.per_word;
     if constexpr (std::is_same_v<Q, CoinQueue>) {
         for (; q.end < words * per_word; q.end += per_word) q.words[q.end / per_word] = next_word<Word>();
@@ -301,16 +351,24 @@ void PooledRandom::fill(Q& q, const Draw draw)
                     state = next_word<Word>();
                 } while (!draw.accepts(state));
             }
-            std::uint8_t* out = q.values + q.end;
-            std::size_t i = 0;
-            for (; i + 2 <= per_word; i += 2) {
-                for (std::size_t w = 0; w < k_words_side_by_side; ++w) {
-                    std::memcpy(out + i * k_words_side_by_side + 2 * w, draw.next_two(states[w]), 2);
+            auto* const out = q.values + q.end;
+            if constexpr (std::is_same_v<Q, IndexQueue>) {
+                for (std::size_t i = 0; i < per_word; ++i) {
+                    for (std::size_t w = 0; w < k_words_side_by_side; ++w) {
+                        out[i * k_words_side_by_side + w] = draw.next(states[w]);
+                    }
                 }
-            }
-            if (i < per_word) {
-                for (std::size_t w = 0; w < k_words_side_by_side; ++w) {
-                    out[i * k_words_side_by_side + w] = draw.next(states[w]);
+            } else {
+                std::size_t i = 0;
+                for (; i + 2 <= per_word; i += 2) {
+                    for (std::size_t w = 0; w < k_words_side_by_side; ++w) {
+                        std::memcpy(out + i * k_words_side_by_side + 2 * w, draw.next_two(states[w]), 2);
+                    }
+                }
+                if (i < per_word) {
+                    for (std::size_t w = 0; w < k_words_side_by_side; ++w) {
+                        out[i * k_words_side_by_side + w] = draw.next(states[w]);
+                    }
                 }
             }
             q.end += k_words_side_by_side * per_word;

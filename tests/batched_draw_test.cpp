@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <limits>
 #include <map>
 #include <vector>
 
@@ -119,43 +121,102 @@ TEST(BatchedDraw, SixtyFourBitThresholdsSitAtTheirEdges)
 
 } // namespace
 
-// The draw below a bound known only at run time, for every bound a policy
-// can leave (2 to 94), fed every 8-bit and every 16-bit word: each batch of
-// values occurs equally often, and no value reaches the bound.
+// Feeds every word of a narrow width through the run-time draw below
+// `bound` and counts each batch of values it yields: each occurs equally
+// often, none is missing, and no value reaches the bound. `batches` is the
+// caller's, reused from bound to bound.
 template <class Word>
-void expect_every_bound_uniform()
+void expect_uniform_below(std::uint32_t bound, std::vector<std::uint32_t>& batches)
 {
-    for (std::uint32_t bound = 2; bound <= randomness::AnyBoundDraw<Word>::k_largest_bound; ++bound) {
-        const randomness::AnyBoundDraw<Word> draw(bound);
-        std::uint64_t batches_possible = 1;
-        for (unsigned i = 0; i < draw.per_word(); ++i) batches_possible *= bound;
-        std::vector<int> batches(batches_possible);
-        int accepted = 0;
-        for (std::uint64_t raw = 0; raw <= std::numeric_limits<Word>::max(); ++raw) {
-            if (!draw.accepts(static_cast<Word>(raw))) continue;
-            ++accepted;
-            Word state = static_cast<Word>(raw);
-            std::uint64_t batch = 0;
-            for (unsigned i = 0; i < draw.per_word(); ++i) {
-                const std::uint32_t value = draw.next(state);
-                ASSERT_LT(value, bound);
-                batch = batch * bound + value;
-            }
-            ++batches[batch];
+    const randomness::AnyBoundDraw<Word> draw(bound);
+    std::uint64_t batches_possible = 1;
+    for (unsigned i = 0; i < draw.per_word(); ++i) batches_possible *= bound;
+    ASSERT_LE(batches_possible, std::uint64_t{std::numeric_limits<Word>::max()}) << "bound " << bound;
+    batches.assign(batches_possible, 0);
+    std::uint64_t accepted = 0;
+    bool reached = false;
+    for (std::uint64_t raw = 0; raw <= std::numeric_limits<Word>::max(); ++raw) {
+        if (!draw.accepts(static_cast<Word>(raw))) continue;
+        ++accepted;
+        Word state = static_cast<Word>(raw);
+        std::uint64_t batch = 0;
+        for (unsigned i = 0; i < draw.per_word(); ++i) {
+            const std::uint32_t value = draw.next(state);
+            reached |= value >= bound;
+            batch = batch * bound + value;
         }
-        ASSERT_EQ(accepted % static_cast<int>(batches_possible), 0) << "bound " << bound;
-        const int each = accepted / static_cast<int>(batches_possible);
-        ASSERT_GT(each, 0) << "bound " << bound;
-        for (std::size_t batch = 0; batch < batches.size(); ++batch) {
-            ASSERT_EQ(batches[batch], each) << "bound " << bound << ", batch " << batch;
-        }
+        if (batch < batches_possible) ++batches[batch];
+    }
+    ASSERT_FALSE(reached) << "a value reached bound " << bound;
+    ASSERT_EQ(accepted % batches_possible, 0u) << "bound " << bound;
+    const std::uint64_t each = accepted / batches_possible;
+    ASSERT_GT(each, 0u) << "bound " << bound;
+    const auto uneven = std::find_if(batches.begin(), batches.end(), [each](std::uint32_t n) { return n != each; });
+    ASSERT_EQ(uneven, batches.end()) << "bound " << bound << ", batch " << uneven - batches.begin() << " occurs "
+                                     << *uneven << " times, not " << each;
+}
+
+// For every bound a policy can leave (2 to 94) over 8-bit and 16-bit words,
+// and every bound an 8-bit word has room for.
+TEST(AnyBoundDraw, EveryNarrowWordGivesUniformBatchesBelowEveryBound)
+{
+    std::vector<std::uint32_t> batches;
+    for (std::uint32_t bound = 2; bound <= 255; ++bound) {
+        expect_uniform_below<std::uint8_t>(bound, batches);
+        if (bound <= 94) expect_uniform_below<std::uint16_t>(bound, batches);
+        if (HasFatalFailure()) return;
     }
 }
 
-TEST(AnyBoundDraw, EveryNarrowWordGivesUniformBatchesBelowEveryBound)
+// Word lists' sizes, over 16-bit words: every bound from 95 to 4096, and
+// beyond it the built-in list's size, the largest bound, powers of two and
+// their neighbours, and primes.
+TEST(AnyBoundDraw, EverySixteenBitWordGivesUniformValuesBelowListSizes)
 {
-    expect_every_bound_uniform<std::uint8_t>();
-    expect_every_bound_uniform<std::uint16_t>();
+    std::vector<std::uint32_t> bounds;
+    for (std::uint32_t bound = 95; bound <= 4096; ++bound) bounds.push_back(bound);
+    for (std::uint32_t power = 8192; power <= 32768; power *= 2) {
+        bounds.insert(bounds.end(), {power - 1, power, power + 1});
+    }
+    bounds.insert(bounds.end(), {4099, 7776, 7919, 10007, 32749, 40009, 65521, 65534, 65535});
+    std::vector<std::uint32_t> batches;
+    for (const std::uint32_t bound : bounds) {
+        expect_uniform_below<std::uint16_t>(bound, batches);
+        if (HasFatalFailure()) return;
+    }
+}
+
+// Every bound a 16-bit word has room for above the policies', 95 to 65535:
+// some 4 * 10^9 words through the draw, which the release build alone
+// runs (tests/CMakeLists.txt leaves it out under the sanitizers and in the
+// scalar twin).
+TEST(AnyBoundDrawWholeRange, EverySixteenBitWordGivesUniformValuesBelowEveryBound)
+{
+    std::vector<std::uint32_t> batches;
+    for (std::uint32_t bound = 95; bound <= 65535; ++bound) {
+        expect_uniform_below<std::uint16_t>(bound, batches);
+        if (HasFatalFailure()) return;
+    }
+}
+
+// The values a 64-bit word carries below a bound a word list can have:
+// three up to the cube root of 2^64, two above it, up to 2^32 - 1.
+TEST(AnyBoundDraw, SixtyFourBitWordsCarrySeveralIndices)
+{
+    const struct {
+        std::uint32_t bound;
+        unsigned per_word;
+    } rows[] = {{95, 9},      {7776, 4},    {65535, 4},          {65537, 3},
+                {2642245, 3}, {2642246, 2}, {(1u << 25) - 1, 2}, {0xffffffffu, 2}};
+    for (const auto& row : rows) {
+        const randomness::AnyBoundDraw<std::uint64_t> draw(row.bound);
+        EXPECT_EQ(draw.per_word(), row.per_word) << row.bound;
+        // Every value of an accepted word lies below the bound, the largest
+        // word's too.
+        std::uint64_t state = ~std::uint64_t{0};
+        ASSERT_TRUE(draw.accepts(state)) << row.bound;
+        for (unsigned i = 0; i < draw.per_word(); ++i) EXPECT_LT(draw.next(state), row.bound) << row.bound;
+    }
 }
 
 // The run-time draw keeps and drops the words at a fixed draw's edge as

@@ -1,4 +1,5 @@
 #include "composer/batched_composer.h"
+#include "composer/passphrase_composer.h"
 #include "drawing_composer.h"
 #include "failure/failure.h"
 #include "output/block_output_buffer.h"
@@ -11,6 +12,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <limits>
 #include <map>
 #include <set>
 #include <sstream>
@@ -391,7 +393,8 @@ TEST(PooledRandom, EndPassWipesEveryQueue)
 {
     testing_support::DeterministicBytes bytes;
     const PooledRandom::Capacity capacity{PooledRandom::k_full_capacity.pool_bytes,
-                                          PooledRandom::k_full_capacity.queue_words, true};
+                                          PooledRandom::k_full_capacity.queue_words, true,
+                                          PooledRandom::k_full_indices};
     testing_support::OwnedRandom owned_random(bytes, capacity);
     PooledRandom& random = owned_random.random;
     const unsigned char* const storage = owned_random.storage.data();
@@ -403,6 +406,9 @@ TEST(PooledRandom, EndPassWipesEveryQueue)
         composer::compose_in_batches(mode, 5000, random, buffer);
     const composer::Policy policy(composer::class_bit(composer::CharacterClass::lower), "", "", false);
     composer::compose_in_batches(policy, 5000, 1, random, buffer);
+    const words::WordList list({'a', 'b', 'c'}, {0, 1, 2, 3});
+    composer::compose_passphrases({list, "-", 7}, 100, random, buffer);
+    ASSERT_GT(random.available_indices(), 0u);
     ASSERT_GT(random.available<10>() + random.available<53>() + random.available<2>() + random.available_chosen(), 0u);
     // Whatever a queue has held this pass is still in its storage; the
     // check below would pass on an untouched queue.
@@ -416,7 +422,173 @@ TEST(PooledRandom, EndPassWipesEveryQueue)
     EXPECT_EQ(random.available<10>(), 0u);
     EXPECT_EQ(random.available<53>(), 0u);
     EXPECT_EQ(random.available_chosen(), 0u);
+    EXPECT_EQ(random.available_indices(), 0u);
     EXPECT_EQ(testing_support::unwiped(random, storage, capacity), std::vector<std::string>{}) << "left in memory";
+}
+
+} // namespace
+
+namespace {
+
+__extension__ using Wide = unsigned __int128;
+
+// The `per_word` values below `bound` an accepted word yields, worked out
+// with plain arithmetic on a wide integer: the base-`bound` digits of
+// floor(word * bound^per_word / 2^64), the most significant first.
+std::vector<std::uint32_t> expected_indices(std::uint64_t word, std::uint32_t bound, unsigned per_word)
+{
+    Wide product = 1;
+    for (unsigned i = 0; i < per_word; ++i) product *= bound;
+    Wide value = (static_cast<Wide>(word) * product) >> 64;
+    std::vector<std::uint32_t> digits(per_word);
+    for (unsigned i = per_word; i-- > 0; value /= bound) digits[i] = static_cast<std::uint32_t>(value % bound);
+    return digits;
+}
+
+// The pool's room for word indices at a run's size, and none otherwise.
+const PooledRandom::Capacity k_with_indices = PooledRandom::capacity_for(0, false, 1000);
+
+TEST(PooledRandom, IndicesComeFromAcceptedWordsSideBySide)
+{
+    // 0 * 7776^4 mod 2^64 = 0 lies below the threshold: that word is
+    // dropped. Four indices a word.
+    const std::vector<std::uint64_t> words = {0x0123456789abcdefULL, 0xfedcba9876543210ULL, 0x8000000000000001ULL,
+                                              0xffffffffffffffffULL, 0x0f1e2d3c4b5a6978ULL, 0x1111111111111111ULL,
+                                              0x7777777777777777ULL, 0xa5a5a5a5a5a5a5a5ULL};
+    const randomness::AnyBoundDraw<std::uint64_t> draw(7776);
+    ASSERT_EQ(draw.per_word(), 4u);
+    ASSERT_FALSE(draw.accepts(0));
+    for (std::uint64_t word : words) ASSERT_TRUE(draw.accepts(word));
+    std::vector<std::uint64_t> script = {0};
+    script.insert(script.end(), words.begin(), words.end());
+    ScriptedByteStream bytes(script);
+    testing_support::OwnedRandom owned_random(bytes, k_with_indices);
+    PooledRandom& random = owned_random.random;
+    random.start_pass();
+    testing_support::PooledDraws draws(random);
+    std::vector<std::uint32_t> drawn, expected;
+    for (int i = 0; i < 32; ++i) drawn.push_back(draws.draw_index_below(7776));
+    // The first index of each of the first four words, then the second of
+    // each..., then the same of the next four words.
+    for (std::size_t group = 0; group < words.size(); group += 4) {
+        for (unsigned i = 0; i < 4; ++i) {
+            for (std::size_t w = group; w < group + 4; ++w) expected.push_back(expected_indices(words[w], 7776, 4)[i]);
+        }
+    }
+    EXPECT_EQ(drawn, expected);
+}
+
+// The largest bound takes two indices a word; the largest word gives the
+// largest indices.
+TEST(PooledRandom, IndicesBelowTheLargestBound)
+{
+    ScriptedByteStream bytes({~std::uint64_t{0}, 0x8000000000000000ULL});
+    testing_support::OwnedRandom owned_random(bytes, k_with_indices);
+    PooledRandom& random = owned_random.random;
+    random.start_pass();
+    random.choose_index_bound(0xffffffffu);
+    random.fill_indices();
+    ASSERT_GE(random.available_indices(), 8u);
+    const std::uint32_t* const queued = random.queued_indices();
+    // Words side by side: word 0's first value, word 1's, word 0's
+    // again..., the stream's two words repeating.
+    const std::vector<std::uint32_t> first = expected_indices(~std::uint64_t{0}, 0xffffffffu, 2);
+    const std::vector<std::uint32_t> second = expected_indices(0x8000000000000000ULL, 0xffffffffu, 2);
+    EXPECT_EQ(std::vector<std::uint32_t>(queued, queued + 8),
+              (std::vector<std::uint32_t>{first[0], second[0], first[0], second[0], first[1], second[1], first[1],
+                                          second[1]}));
+    EXPECT_EQ(first[0], 0xfffffffeu);
+}
+
+// The index queue is there only when the capacity asks for it, counted in
+// the storage, sized for the indices a run draws, between its least and
+// its full size.
+TEST(PooledRandom, TheIndexQueueIsThereOnlyWhenAskedFor)
+{
+    const struct {
+        const char* name;
+        std::size_t characters;
+        bool chosen;
+        std::size_t indices;
+        PooledRandom::Capacity expected;
+    } rows[] = {
+        {"the menu's", 0, false, 0, {16384, 512, false, 0}},
+        {"a password of 1000", 1000, true, 0, {2048, 256, true, 0}},
+        {"one passphrase of six words", 0, false, 6, {64, 4, false, 256}},
+        {"a thousand of them", 0, false, 6000, {16384, 4, false, 2048}},
+        {"more than any count", 0, false, std::numeric_limits<std::size_t>::max(), {16384, 4, false, 2048}},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        const PooledRandom::Capacity capacity = PooledRandom::capacity_for(row.characters, row.chosen, row.indices);
+        EXPECT_EQ(capacity.pool_bytes, row.expected.pool_bytes);
+        EXPECT_EQ(capacity.queue_words, row.expected.queue_words);
+        EXPECT_EQ(capacity.chosen_bounds, row.expected.chosen_bounds);
+        EXPECT_EQ(capacity.word_indices, row.expected.word_indices);
+    }
+    PooledRandom::Capacity without = PooledRandom::capacity_for(0, false, 6);
+    without.word_indices = 0;
+    EXPECT_EQ(PooledRandom::storage_size(PooledRandom::capacity_for(0, false, 6)),
+              PooledRandom::storage_size(without) + 256 * sizeof(std::uint32_t));
+
+    testing_support::DeterministicBytes bytes;
+    testing_support::OwnedRandom owned_random(bytes, without);
+    owned_random.random.start_pass();
+    EXPECT_EQ(owned_random.random.index_capacity(), 0u);
+    EXPECT_THROW(owned_random.random.choose_index_bound(7776), failure::ProgramMistake);
+    testing_support::OwnedRandom with_indices(bytes, k_with_indices);
+    with_indices.random.start_pass();
+    EXPECT_THROW(with_indices.random.fill_indices(), failure::ProgramMistake) << "no bound chosen yet";
+    EXPECT_THROW(with_indices.random.choose_index_bound(1), failure::ProgramMistake);
+}
+
+// Fills grow with demand, each within the queue, whatever the bound: one
+// with more values a word than the bound before it fills no further than
+// the queue holds.
+TEST(PooledRandom, IndexFillsStayWithinTheQueue)
+{
+    testing_support::DeterministicBytes bytes;
+    for (const PooledRandom::Capacity capacity :
+         {PooledRandom::capacity_for(0, false, 1), k_with_indices, PooledRandom::capacity_for(0, false, 1'000'000)}) {
+        testing_support::OwnedRandom owned_random(bytes, capacity);
+        PooledRandom& random = owned_random.random;
+        random.start_pass();
+        unsigned largest = 0;
+        for (const std::uint32_t bound : {65537u, 7776u, 95u, 3u, 2u, 0xffffffffu, 2u}) {
+            random.choose_index_bound(bound);
+            for (int fill = 0; fill < 12; ++fill) {
+                random.consume_indices(random.available_indices());
+                random.fill_indices();
+                ASSERT_LE(random.available_indices(), random.index_capacity()) << bound;
+                largest = std::max(largest, random.available_indices());
+                const std::uint32_t* const queued = random.queued_indices();
+                ASSERT_TRUE(std::all_of(queued, queued + random.available_indices(), [bound](std::uint32_t index) {
+                    return index < bound;
+                })) << bound;
+            }
+        }
+        EXPECT_GT(largest, random.index_capacity() / 2) << "the fills never grew";
+    }
+}
+
+// Choosing the same bound keeps the queue; another wipes it.
+TEST(PooledRandom, AnotherIndexBoundWipesTheQueue)
+{
+    testing_support::DeterministicBytes bytes;
+    testing_support::OwnedRandom owned_random(bytes, k_with_indices);
+    PooledRandom& random = owned_random.random;
+    random.start_pass();
+    random.choose_index_bound(7776);
+    random.fill_indices();
+    const unsigned queued = random.available_indices();
+    const std::uint32_t first = *random.queued_indices();
+    random.choose_index_bound(7776);
+    EXPECT_EQ(random.available_indices(), queued);
+    EXPECT_EQ(*random.queued_indices(), first);
+    random.choose_index_bound(7777);
+    EXPECT_EQ(random.available_indices(), 0u);
+    const auto* const storage = random.queued_indices();
+    EXPECT_TRUE(std::all_of(storage, storage + random.index_capacity(), [](std::uint32_t v) { return v == 0; }));
 }
 
 } // namespace

@@ -25,6 +25,12 @@ public:
              std::string_view bytes_used);
     // The same over arrays of its own.
     WordList(std::vector<char> bytes, std::vector<std::uint32_t> offsets);
+    // A copy of a list with arrays of its own looks at the copy's arrays.
+    WordList(const WordList& other);
+    WordList& operator=(const WordList& other);
+    WordList(WordList&&) noexcept = default;
+    WordList& operator=(WordList&&) noexcept = default;
+    ~WordList() = default;
 
     std::uint32_t size() const { return m_count; }
     std::string_view operator[](std::uint32_t i) const

@@ -53,6 +53,21 @@ void compose_drawing_each(const composer::Policy& policy, std::size_t length, st
     }
 }
 
+void compose_drawing_each(const composer::Passphrase& passphrase, std::size_t lines, RandomSource& random,
+                          std::streambuf& out)
+{
+    const auto put_text = [&out](std::string_view text) {
+        for (const char c : text) put(out, c);
+    };
+    for (std::size_t line = 0; line < lines; ++line) {
+        for (std::size_t word = 0; word < passphrase.words; ++word) {
+            put_text(passphrase.list[random.draw_index_below(passphrase.list.size())]);
+            if (word + 1 < passphrase.words) put_text(passphrase.delimiter);
+        }
+        put(out, '\n');
+    }
+}
+
 void compose_drawing_each(Mode mode, std::size_t count, RandomSource& random, std::streambuf& out)
 {
     auto put = [&out](char c) { testing_support::put(out, c); };

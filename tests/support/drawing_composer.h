@@ -28,6 +28,12 @@ void compose_drawing_each(composer::Mode mode, std::size_t count, RandomSource& 
 void compose_drawing_each(const composer::Policy& policy, std::size_t length, std::size_t lines, RandomSource& random,
                           std::streambuf& out);
 
+// Passphrases as they are defined: for each line, each word index drawn in
+// turn below the list's size and its word written, then the delimiter, or
+// "\n" after the last word; lines of "\n" alone for no words.
+void compose_drawing_each(const composer::Passphrase& passphrase, std::size_t lines, RandomSource& random,
+                          std::streambuf& out);
+
 // The reference as a Composer, over any random source and stream.
 class DrawingComposer final : public composer::Composer {
 public:
@@ -42,6 +48,10 @@ public:
     void write_passwords(const composer::Policy& policy, std::size_t length, std::size_t lines) override
     {
         compose_drawing_each(policy, length, lines, m_random, *m_out.rdbuf());
+    }
+    void write_passphrases(const composer::Passphrase& passphrase, std::size_t lines) override
+    {
+        compose_drawing_each(passphrase, lines, m_random, *m_out.rdbuf());
     }
 
 private:

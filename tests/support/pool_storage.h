@@ -31,6 +31,13 @@ held_memory(randomness::PooledRandom& random, const unsigned char* storage, rand
     if (capacity.chosen_bounds) {
         held.emplace_back("the chosen bound's draws", bytes(random.queued_chosen(), random.chosen_capacity()));
     }
+    if (capacity.word_indices != 0) {
+        // The last of the storage, read from there: its size is whole
+        // cache lines, and the queue may have been taken from partway.
+        const std::size_t size = random.index_capacity() * sizeof(std::uint32_t);
+        held.emplace_back("the word indices",
+                          bytes(storage + randomness::PooledRandom::storage_size(capacity) - size, size));
+    }
     return held;
 }
 

@@ -27,6 +27,9 @@ public:
     // its own: the program keeps these draws apart from the modes', even
     // at the same bound.
     virtual std::uint32_t draw_below_size(std::uint32_t size) = 0;
+    // The same below a word list's size (2 to 2^32 - 1), from a source of
+    // its own again: a word index.
+    virtual std::uint32_t draw_index_below(std::uint32_t size) = 0;
 };
 
 // The program's pool, one draw at a time.
@@ -51,6 +54,14 @@ public:
         if (m_random.available_chosen() == 0) m_random.fill_chosen();
         const std::uint32_t value = *m_random.queued_chosen();
         m_random.consume_chosen(1);
+        return value;
+    }
+    std::uint32_t draw_index_below(std::uint32_t size) override
+    {
+        m_random.choose_index_bound(size);
+        if (m_random.available_indices() == 0) m_random.fill_indices();
+        const std::uint32_t value = *m_random.queued_indices();
+        m_random.consume_indices(1);
         return value;
     }
 

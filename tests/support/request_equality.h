@@ -25,6 +25,11 @@ inline bool operator==(const Passwords& a, const Passwords& b)
     return a.mode == b.mode && a.length == b.length && a.count == b.count && a.policy == b.policy &&
            a.strength == b.strength;
 }
+inline bool operator==(const Passphrases& a, const Passphrases& b)
+{
+    return a.words == b.words && a.bits == b.bits && a.count == b.count && a.strength == b.strength &&
+           a.delimiter == b.delimiter && a.word_list == b.word_list;
+}
 inline bool operator==(const Help&, const Help&)
 {
     return true;

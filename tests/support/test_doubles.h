@@ -35,6 +35,7 @@ public:
     void end_pass() override;
     std::uint32_t draw_below(Bound bound) override;
     std::uint32_t draw_below_size(std::uint32_t size) override { return draw_below(static_cast<Bound>(size)); }
+    std::uint32_t draw_index_below(std::uint32_t size) override { return draw_below(static_cast<Bound>(size)); }
 
     // Every bound asked for, as a number.
     std::vector<std::uint32_t> bounds;
