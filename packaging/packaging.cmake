@@ -54,7 +54,8 @@ Given arguments it writes passwords for scripts, one a line and nothing
 else: quorvane -n 5 24 writes five passwords of 24 characters, and, for a
 site with rules, quorvane -c luds -e 16 writes one of letters, digits and
 symbols with each class at least once, every such password equally
-likely.")
+likely; quorvane -W 6 writes a passphrase of six words from the EFF Large
+Wordlist, which the program carries.")
 set(CPACK_STRIP_FILES ON)
 configure_file(packaging/cpack_time.cmake.in ${CMAKE_CURRENT_BINARY_DIR}/cpack_time.cmake @ONLY)
 set(CPACK_PROJECT_CONFIG_FILE ${CMAKE_CURRENT_BINARY_DIR}/cpack_time.cmake)

@@ -92,17 +92,24 @@ class DebianPackage(unittest.TestCase):
             self.assertIn(("", "--symbols", "="), named)
             self.assertIn(("-B", "--no-look-alikes", ""), named)
             completion = os.path.join(root, "usr/share/bash-completion/completions/quorvane")
+            # A folder of files for the word list's names, one with a space.
+            files = os.path.join(root, "files")
+            os.mkdir(files)
+            for name in ("words.txt", "wordy list", "other"):
+                open(os.path.join(files, name), "w").close()
 
             def offered(*words):
                 script = ('source "$0"; COMP_WORDS=("$@"); COMP_CWORD=$(($# - 1)); _quorvane; '
                           'printf "%s\\n" "${COMPREPLY[@]}"')
                 result = subprocess.run(["bash", "--norc", "--noprofile", "-c", script, completion, *words],
-                                        capture_output=True, text=True, check=True)
+                                        capture_output=True, text=True, check=True, cwd=files)
                 return sorted(line for line in result.stdout.split("\n") if line)
 
             options = {short for short, _, _ in named if short} | {long + equals for _, long, equals in named}
             self.assertEqual(set(offered("quorvane", "-")), options)
-            for long_name in ("--classes=", "--exclude=", "--symbols=", "--bits=", "--count="):
+            self.assertIn(("-W", "--words", ""), named)
+            for long_name in ("--classes=", "--exclude=", "--symbols=", "--bits=", "--count=", "--delimiter=",
+                              "--wordlist="):
                 self.assertIn(long_name, options)
                 self.assertEqual(offered("quorvane", long_name[:-1]), [long_name])
             self.assertEqual(offered("quorvane", "--l"), ["--letters"])
@@ -111,6 +118,19 @@ class DebianPackage(unittest.TestCase):
             self.assertEqual(offered("quorvane", "-x", "-"), [], "excluded characters have nothing to complete")
             self.assertEqual(offered("quorvane", "--symbols=-"), [], "symbols have nothing to complete")
             self.assertEqual(offered("quorvane", "1"), [], "a LENGTH has nothing to complete")
+            self.assertEqual(offered("quorvane", "--wo"), ["--wordlist=", "--words"])
+            # A word list's name, after -w or --wordlist, whole or as bash
+            # splits it at the '=', and written into --wordlist=.
+            lists = sorted(["words.txt", "wordy list"])
+            for words in (["-w", "wo"], ["-W", "-w", "wo"], ["--wordlist", "wo"], ["--wordlist", "=", "wo"]):
+                self.assertEqual(offered("quorvane", *words), lists, words)
+            self.assertEqual(offered("quorvane", "-w", ""), sorted(lists + ["other"]))
+            self.assertEqual(offered("quorvane", "--wordlist", "="), sorted(lists + ["other"]))
+            self.assertEqual(offered("quorvane", "--wordlist=wo"), ["--wordlist=" + name for name in lists])
+            for words in (["--delimiter", "-"], ["--delimiter", "=", "-"], ["--delimiter", "="], ["--delimiter=-"],
+                          ["--symbols", "=", "-"], ["--count", "=", ""]):
+                self.assertEqual(offered("quorvane", *words), [], f"{words}: a value has nothing to complete")
+            self.assertEqual(offered("quorvane", "-W", ""), [], "a LENGTH in words has nothing to complete")
 
 
 class WindowsZip(unittest.TestCase):
