@@ -4,6 +4,7 @@
 #include "app/secret_budget.h"
 #include "arguments/usage_texts.h"
 #include "composer/batched_composer.h"
+#include "composer/passphrase.h"
 #include "composer/strength.h"
 #include "platform/streams/standard_error.h"
 #include "platform/streams/standard_output.h"
@@ -87,9 +88,34 @@ void write_passwords(const arguments::Passwords& request, output::BlockOutputBuf
     }
 }
 
+// One pass for the whole run, as for passwords, and none where no word is
+// drawn. The composer puts each line in the blocks as write_passwords does,
+// once it knows the line's length from its words' indices.
+void write_passphrases(const arguments::Passphrases& request, const PassphraseWords& words,
+                       output::BlockOutputBuffer& out, composer::Composer& composer)
+{
+    const auto count = static_cast<std::size_t>(request.count);
+    if (words.words == 0) {
+        // Empty lines, as LENGTH 0 writes for passwords: no draw, no key.
+        write_passwords(arguments::Passwords{composer::Mode::mixed, 0, request.count}, out, composer);
+        return;
+    }
+    if (count == 0) return;
+    const composer::Pass pass(composer);
+    composer.write_passphrases(composer::Passphrase{words.list, request.delimiter, words.words}, count);
+}
+
 void write_text(std::string_view text, output::BlockOutputBuffer& out)
 {
     out.write(text);
+}
+
+void write_bits(composer::Bits bits, output::BlockOutputBuffer& out)
+{
+    char text[32];
+    char* end = composer::format_strength(bits, text);
+    *end++ = '\n';
+    write_text({text, static_cast<std::size_t>(end - text)}, out);
 }
 
 // The strength of one password, worked out rather than drawn: no pass, no
@@ -99,10 +125,13 @@ void write_strength(const arguments::Passwords& request, output::BlockOutputBuff
     const auto length = static_cast<std::size_t>(request.length);
     const composer::Bits bits = request.policy ? composer::policy_strength(*request.policy, length)
                                                : composer::mode_strength(request.mode, length);
-    char text[32];
-    char* end = composer::format_strength(bits, text);
-    *end++ = '\n';
-    write_text({text, static_cast<std::size_t>(end - text)}, out);
+    write_bits(bits, out);
+}
+
+// A passphrase's: log2 of the passphrases the usable words give.
+void write_strength(const PassphraseWords& words, output::BlockOutputBuffer& out)
+{
+    write_bits(composer::passphrase_strength(words.list.size(), words.words), out);
 }
 
 // "quorvane: <problem>", and the line after it if any, delivered as one
@@ -121,7 +150,7 @@ void report(output::Sink& errors, std::string_view problem, std::string_view nex
 } // namespace
 
 failure::ExitStatus run_script_route(const arguments::Request& request, output::BlockOutputBuffer& out,
-                                     output::Sink& errors, composer::Composer& composer)
+                                     output::Sink& errors, composer::Composer& composer, const PassphraseWords* words)
 {
     if (const auto* mistake = std::get_if<arguments::UsageError>(&request)) {
         report(errors, mistake->problem, arguments::k_try_help);
@@ -134,6 +163,10 @@ failure::ExitStatus run_script_route(const arguments::Request& request, output::
                 if constexpr (std::is_same_v<Asked, arguments::Passwords>) {
                     if (asked.strength) write_strength(asked, out);
                     else write_passwords(asked, out, composer);
+                } else if constexpr (std::is_same_v<Asked, arguments::Passphrases>) {
+                    if (words == nullptr) throw failure::ProgramMistake("passphrases asked without their words");
+                    if (asked.strength) write_strength(*words, out);
+                    else write_passphrases(asked, *words, out, composer);
                 } else if constexpr (std::is_same_v<Asked, arguments::Help>) write_text(arguments::help_text(), out);
                 else if constexpr (std::is_same_v<Asked, arguments::Version>)
                     write_text(arguments::version_text(), out);
@@ -150,10 +183,10 @@ failure::ExitStatus run_script_route(const arguments::Request& request, output::
     }
 }
 
-failure::ExitStatus run_script_route(const arguments::Request& request, randomness::ByteStream& random_bytes,
-                                     secure::SecretMemory& secrets)
+failure::ExitStatus run_script_route(const arguments::Request& request, const PassphraseWords* words,
+                                     randomness::ByteStream& random_bytes, secure::SecretMemory& secrets)
 {
-    const SecretBudget budget = script_budget(request);
+    const SecretBudget budget = script_budget(request, words);
     char* const storage = take_output_storage(secrets, budget);
     const auto sink = platform::make_standard_output_sink(secrets, budget.output_capacity);
     output::BlockOutputBuffer out(*sink, storage, budget.output_capacity);
@@ -161,7 +194,7 @@ failure::ExitStatus run_script_route(const arguments::Request& request, randomne
     // No signal handler, so no signal stack: the registers alone.
     SystemPassHygiene hygiene;
     composer::BatchedComposer composer(random, out, hygiene);
-    return run_script_route(request, out, platform::standard_error_sink(), composer);
+    return run_script_route(request, out, platform::standard_error_sink(), composer, words);
 }
 
 } // namespace app

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/passphrase_words.h"
 #include "arguments/command_line.h"
 #include "randomness/pooled_random.h"
 #include "secure/secret_memory.h"
@@ -29,8 +30,11 @@ struct SecretBudget {
 SecretBudget menu_budget();
 
 // The route for scripts': an output buffer as large as all it writes (up to
-// output::k_standard_capacity) and a pool for the characters it draws.
-SecretBudget script_budget(const arguments::Request& request);
+// output::k_standard_capacity) and a pool for the characters it draws. A
+// passphrase's lines are sized by the longest word of `words`, the run's
+// usable words (which a Passphrases request needs, and no other takes),
+// and its pool holds its words' indices.
+SecretBudget script_budget(const arguments::Request& request, const PassphraseWords* words = nullptr);
 
 // The output buffer's storage, budget.output_capacity bytes, taken from
 // the secret memory.

@@ -1,6 +1,7 @@
 #include "app/start.h"
 
 #include "app/menu_route.h"
+#include "app/passphrase_words.h"
 #include "app/script.h"
 #include "app/secret_budget.h"
 #include "arguments/command_line.h"
@@ -11,6 +12,7 @@
 #include "platform/streams/standard_error.h"
 
 #include <optional>
+#include <variant>
 
 namespace app {
 
@@ -26,7 +28,14 @@ int start_program(int argc, char** argv, const ByteStreamLayer* layer)
         const bool menu = argc <= 1;
         const std::optional<arguments::Request> request =
             menu ? std::nullopt : std::optional(arguments::read_command_line(argc, argv));
-        const SecretBudget budget = menu ? menu_budget() : script_budget(*request);
+        // A passphrase's list, read only once the command line holds no
+        // usage error, help or version, and whatever COUNT: the memory's
+        // size depends on it, and its failures come before the route's.
+        const auto* passphrases = menu ? nullptr : std::get_if<arguments::Passphrases>(&*request);
+        const std::optional<PassphraseWords> words =
+            passphrases != nullptr ? std::optional(read_passphrase_words(*passphrases)) : std::nullopt;
+        const PassphraseWords* const chosen_words = words ? &*words : nullptr;
+        const SecretBudget budget = menu ? menu_budget() : script_budget(*request, chosen_words);
         // Before the first text is written: nothing secret ever lives
         // elsewhere.
         secure::SecretMemory secrets(budget.memory_size() + (layer != nullptr ? layer->room : 0));
@@ -37,7 +46,7 @@ int start_program(int argc, char** argv, const ByteStreamLayer* layer)
         randomness::ByteStream& system_bytes = randomness::make_system_byte_stream(secrets);
         randomness::ByteStream& random_bytes = layer != nullptr ? layer->make(system_bytes, secrets) : system_bytes;
         if (menu) return failure::exit_code(run_menu_route(random_bytes, secrets));
-        return failure::exit_code(run_script_route(*request, random_bytes, secrets));
+        return failure::exit_code(run_script_route(*request, chosen_words, random_bytes, secrets));
     } catch (const failure::Failure& error) {
         // A failure outside the menu's passes, which report their own.
         platform::standard_error() << "quorvane: " << error.message() << std::endl;

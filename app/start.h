@@ -22,9 +22,10 @@ struct ByteStreamLayer {
 // process closed to dumps and to other processes, lack of memory made an
 // end of its own, the standard descriptors held, the route chosen (the
 // menu route without arguments, the route for scripts with any, its
-// command line read), the secret memory made at the size that route's
-// budget gives and the system's byte stream made in it (with `layer` over
-// the stream, if given); then the route. Returns the exit status.
+// command line read, and for passphrases their word list), the secret
+// memory made at the size that route's budget gives and the system's byte
+// stream made in it (with `layer` over the stream, if given); then the
+// route. Returns the exit status.
 int start_program(int argc, char** argv, const ByteStreamLayer* layer = nullptr);
 
 } // namespace app

@@ -1,11 +1,12 @@
 #include "arguments/command_line.h"
 
 #include "composer/strength.h"
+#include "failure/failure.h"
+#include "words/text_rules.h"
 
 #include <algorithm>
 #include <array>
 #include <charconv>
-#include <cstdio>
 #include <optional>
 #include <string_view>
 #include <vector>
@@ -20,8 +21,9 @@ struct Option {
     bool takes_value;
 };
 
-// Options with no short name have a '\0' for it: --symbols and --bits.
-constexpr std::array<Option, 13> k_options = {{
+// Options with no short name have a '\0' for it: --symbols, --bits and
+// --delimiter.
+constexpr std::array<Option, 16> k_options = {{
     {'d', "digits", false},
     {'l', "letters", false},
     {'m', "mixed", false},
@@ -33,6 +35,9 @@ constexpr std::array<Option, 13> k_options = {{
     {'S', "strength", false},
     {'\0', "bits", true},
     {'n', "count", true},
+    {'W', "words", false},
+    {'\0', "delimiter", true},
+    {'w', "wordlist", true},
     {'h', "help", false},
     {'V', "version", false},
 }};
@@ -69,24 +74,7 @@ const Option* long_option(std::string_view name)
     return nullptr;
 }
 
-// An argument as a message shows it, in single quotes: the messages stay
-// ASCII, and a byte that is not printable ASCII is shown as \xHH rather than
-// sent to the terminal.
-std::string quoted(std::string_view text)
-{
-    std::string shown = "'";
-    for (const char c : text) {
-        const auto byte = static_cast<unsigned char>(c);
-        if (byte >= 0x20 && byte < 0x7f) {
-            shown += c;
-        } else {
-            char escape[5];
-            std::snprintf(escape, sizeof escape, "\\x%02X", byte);
-            shown += escape;
-        }
-    }
-    return shown + "'";
-}
+using failure::shown;
 
 // 'a', 'a' and 'b', 'a', 'b' and 'c'.
 std::string quoted_list(const std::vector<std::string>& names)
@@ -94,7 +82,7 @@ std::string quoted_list(const std::vector<std::string>& names)
     std::string list;
     for (std::size_t i = 0; i < names.size(); ++i) {
         if (i > 0) list += i + 1 == names.size() ? " and " : ", ";
-        list += quoted(names[i]);
+        list += shown(names[i]);
     }
     return list;
 }
@@ -117,15 +105,31 @@ public:
             }
         }
         if (m_wanted) return *m_wanted;
-        if (!m_problem) check_choice();
-        if (!m_problem) check_policy();
-        if (!m_problem && m_length_text && m_bits_text) {
-            problem("LENGTH " + quoted(*m_length_text) + " and '--bits' cannot be given together");
+        // What is asked, passwords or passphrases, before what is wrong
+        // with either.
+        if (!m_problem) check_kind();
+        const bool passphrases = !m_words_spelling.empty();
+        if (passphrases) {
+            if (!m_problem && m_delimiter_problem) problem(*m_delimiter_problem);
+        } else {
+            if (!m_problem) check_choice();
+            if (!m_problem) check_policy();
         }
-        if (!m_problem && m_bits_text) take_bits(*m_bits_text);
+        if (!m_problem && m_length_text && m_bits_text) {
+            problem("LENGTH " + shown(*m_length_text) + " and '--bits' cannot be given together");
+        }
+        if (!m_problem && m_bits_text) take_bits(*m_bits_text, passphrases);
         if (!m_problem && !m_length_text && !m_bits_text) m_problem = "missing LENGTH";
         if (m_problem) return UsageError{*m_problem};
-        return m_request;
+        if (!passphrases) return m_request;
+        Passphrases asked;
+        asked.words = m_bits ? 0 : m_request.length;
+        asked.bits = m_bits;
+        asked.count = m_request.count;
+        asked.strength = m_request.strength;
+        asked.delimiter = m_delimiter;
+        asked.word_list = m_word_list;
+        return asked;
     }
 
 private:
@@ -138,16 +142,16 @@ private:
         const Option* const option = long_option(name);
         if (option == nullptr) {
             // As typed, with what follows an equals sign.
-            problem("unknown option " + quoted("--" + std::string(text)));
+            problem("unknown option " + shown("--" + std::string(text)));
         } else if (!option->takes_value) {
-            if (equals != std::string_view::npos) problem("option " + quoted(spelling) + " takes no value");
+            if (equals != std::string_view::npos) problem("option " + shown(spelling) + " takes no value");
             else take(*option, spelling, {});
         } else if (equals != std::string_view::npos) {
             take(*option, spelling, text.substr(equals + 1));
         } else if (i + 1 < argc) {
             take(*option, spelling, argv[++i]);
         } else {
-            problem("option " + quoted(spelling) + " needs a value");
+            problem("option " + shown(spelling) + " needs a value");
         }
         return i;
     }
@@ -160,7 +164,7 @@ private:
             const std::string spelling = std::string("-") + letters[at];
             const Option* const option = short_option(letters[at]);
             if (option == nullptr) {
-                problem("unknown option " + quoted(spelling));
+                problem("unknown option " + shown(spelling));
             } else if (!option->takes_value) {
                 take(*option, spelling, {});
             } else if (at + 1 < letters.size()) {
@@ -169,7 +173,7 @@ private:
             } else if (i + 1 < argc) {
                 take(*option, spelling, argv[++i]);
             } else {
-                problem("option " + quoted(spelling) + " needs a value");
+                problem("option " + shown(spelling) + " needs a value");
             }
         }
         return i;
@@ -177,6 +181,14 @@ private:
 
     void take(const Option& option, const std::string& spelling, std::string_view value)
     {
+        if (chooses_characters(option) && m_character_spelling.empty()) m_character_spelling = spelling;
+        if (option.long_name == "delimiter") {
+            take_passphrase_option(spelling);
+            check_delimiter(value, spelling);
+            // Given again, the last one counts.
+            m_delimiter = std::string(value);
+            return;
+        }
         if (option.long_name == "symbols") {
             take_policy_option(spelling);
             take_characters(value, spelling, composer::k_symbols, "punctuation characters only");
@@ -211,12 +223,64 @@ private:
             break;
         case 'S': m_request.strength = true; break;
         case 'n': take_number(value, "COUNT", spelling, m_request.count); break;
+        case 'W':
+            if (m_words_spelling.empty()) m_words_spelling = spelling;
+            break;
+        case 'w':
+            take_passphrase_option(spelling);
+            m_word_list = std::string(value);
+            break;
         case 'h':
             if (!m_wanted) m_wanted = Help{};
             break;
         case 'V':
             if (!m_wanted) m_wanted = Version{};
             break;
+        }
+    }
+
+    // The options that choose or shape a password's characters, which a
+    // passphrase, made of words, takes none of.
+    static bool chooses_characters(const Option& option)
+    {
+        return option.long_name == "symbols" ||
+               (option.short_name != '\0' &&
+                std::string_view("dlmcxBe").find(option.short_name) != std::string_view::npos);
+    }
+
+    void take_passphrase_option(const std::string& spelling)
+    {
+        if (m_passphrase_spelling.empty()) m_passphrase_spelling = spelling;
+    }
+
+    // Each delimiter given is checked, the first problem kept: clean UTF-8,
+    // then no border, so that no two draws print the same text.
+    void check_delimiter(std::string_view text, const std::string& spelling)
+    {
+        if (m_delimiter_problem) return;
+        if (!words::is_clean_utf8(text)) {
+            m_delimiter_problem =
+                "invalid TEXT " + shown(text) + " for " + shown(spelling) + ": UTF-8 with no control character";
+            return;
+        }
+        const std::size_t border = words::longest_border(text);
+        if (border > 0) {
+            m_delimiter_problem = "invalid TEXT " + shown(text) + " for " + shown(spelling) + ": " +
+                                  shown(text.substr(0, border)) +
+                                  " both begins and ends it, so two draws could print the same text";
+        }
+    }
+
+    // -W against the character options, and the passphrase's options
+    // without -W.
+    void check_kind()
+    {
+        if (!m_words_spelling.empty() && !m_character_spelling.empty()) {
+            return problem("options " + shown(m_words_spelling) + " and " + shown(m_character_spelling) +
+                           " conflict: a passphrase is made of words, and takes no character option");
+        }
+        if (m_words_spelling.empty() && !m_passphrase_spelling.empty()) {
+            return problem("option " + shown(m_passphrase_spelling) + " is for passphrases, and needs '-W'");
         }
     }
 
@@ -239,12 +303,12 @@ private:
         }
         if (set == m_set) return;
         if (spelling == m_mode_spelling && is_classes(spelling)) {
-            policy_problem(m_choice_problem, "option " + quoted(spelling) + " is given twice with different classes, " +
-                                                 quoted(m_mode_word) + " and " + quoted(word));
+            policy_problem(m_choice_problem, "option " + shown(spelling) + " is given twice with different classes, " +
+                                                 shown(m_mode_word) + " and " + shown(word));
             return;
         }
         const bool modes = !is_classes(spelling) && !is_classes(m_mode_spelling);
-        policy_problem(m_choice_problem, "options " + quoted(m_mode_spelling) + " and " + quoted(spelling) +
+        policy_problem(m_choice_problem, "options " + shown(m_mode_spelling) + " and " + shown(spelling) +
                                              (modes ? " choose different modes" : " choose different classes"));
     }
 
@@ -261,7 +325,7 @@ private:
     void conflicts_with_mixed(const std::string& policy_spelling, const std::string& mixed_spelling)
     {
         policy_problem(m_choice_problem,
-                       "options " + quoted(mixed_spelling) + " and " + quoted(policy_spelling) +
+                       "options " + shown(mixed_spelling) + " and " + shown(policy_spelling) +
                            " conflict: the mixed mode keeps its own weights, and draws from no character policy");
     }
 
@@ -273,7 +337,7 @@ private:
         for (const char letter : word) {
             const std::size_t at = composer::k_class_letters.find(letter);
             if (at == std::string_view::npos) {
-                policy_problem(m_class_problem, "invalid CLASSES " + quoted(word) + " for " + quoted(spelling) +
+                policy_problem(m_class_problem, "invalid CLASSES " + shown(word) + " for " + shown(spelling) +
                                                     ": class letters are l, u, d and s");
             } else {
                 set |= composer::class_bit(static_cast<composer::CharacterClass>(at));
@@ -281,7 +345,7 @@ private:
         }
         if (word.empty()) {
             policy_problem(m_class_problem,
-                           "invalid CLASSES '' for " + quoted(spelling) + ": name one or more of l, u, d and s");
+                           "invalid CLASSES '' for " + shown(spelling) + ": name one or more of l, u, d and s");
         }
         take_mode(m_request.mode, set, spelling, word);
     }
@@ -291,7 +355,7 @@ private:
     {
         if (characters.find_first_not_of(allowed) != std::string_view::npos) {
             policy_problem(m_range_problem,
-                           "invalid CHARS " + quoted(characters) + " for " + quoted(spelling) + ": " + rule);
+                           "invalid CHARS " + shown(characters) + " for " + shown(spelling) + ": " + rule);
         }
     }
 
@@ -329,18 +393,18 @@ private:
                 const composer::Policy offered(set, symbols, "", false);
                 const auto names = shaping_options(set, offered.alphabet(), kind);
                 const std::string chooser = m_mode_spelling.empty() ? "of the default classes lud"
-                                                                    : "of those " + quoted(m_mode_spelling) + " chose";
+                                                                    : "of those " + shown(m_mode_spelling) + " chose";
                 return problem(quoted_list(names) + verb_for(names) + "no " + std::string(k_class_nouns[c]) + " " +
                                chooser);
             }
         }
         const auto classes = static_cast<int>(policy.class_count());
         if (!m_each_spelling.empty() && m_length_text && m_request.length < classes) {
-            return problem("LENGTH " + quoted(*m_length_text) + " is too short for " + quoted(m_each_spelling) +
+            return problem("LENGTH " + shown(*m_length_text) + " is too short for " + shown(m_each_spelling) +
                            ": each of the " + std::to_string(classes) + " classes needs a character");
         }
         if (!m_each_spelling.empty() && m_length_text && m_request.length > k_longest_checked) {
-            return problem("LENGTH " + quoted(*m_length_text) + " is too long for " + quoted(m_each_spelling) +
+            return problem("LENGTH " + shown(*m_length_text) + " is too long for " + shown(m_each_spelling) +
                            ": at most " + std::to_string(k_longest_checked));
         }
         m_request.policy = policy;
@@ -381,17 +445,23 @@ private:
         return names.size() == 1 ? " leaves " : " leave ";
     }
 
-    void take_bits(const std::string& text)
+    // With -W the number of words is the start's to work out, once the
+    // list is read: only N is checked and kept here.
+    void take_bits(const std::string& text, bool passphrases)
     {
         if (text.empty() || text.find_first_not_of("0123456789") != std::string::npos) {
-            return problem("invalid BITS " + quoted(text) + " for '--bits': decimal digits only");
+            return problem("invalid BITS " + shown(text) + " for '--bits': decimal digits only");
         }
         int bits = 0;
         const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), bits);
         static_cast<void>(end);
         if (error == std::errc::result_out_of_range || bits < 1 || bits > k_most_bits) {
-            return problem("BITS " + quoted(text) + " for '--bits' is out of range: 1 to " +
+            return problem("BITS " + shown(text) + " for '--bits' is out of range: 1 to " +
                            std::to_string(k_most_bits));
+        }
+        if (passphrases) {
+            m_bits = bits;
+            return;
         }
         const std::size_t length = m_request.policy ? composer::shortest_length(*m_request.policy, bits)
                                                     : composer::shortest_length(m_request.mode, bits);
@@ -401,7 +471,7 @@ private:
     void take_operand(std::string_view operand)
     {
         if (m_length_text) {
-            problem("extra operand " + quoted(operand));
+            problem("extra operand " + shown(operand));
             return;
         }
         m_length_text = std::string(operand);
@@ -412,14 +482,14 @@ private:
     // `spelling` is the option whose value it is, empty for LENGTH.
     void take_number(std::string_view text, const char* name, std::string_view spelling, int& value)
     {
-        const std::string whose = spelling.empty() ? "" : " for " + quoted(spelling);
+        const std::string whose = spelling.empty() ? "" : " for " + shown(spelling);
         if (text.empty() || text.find_first_not_of("0123456789") != std::string_view::npos) {
-            problem(std::string("invalid ") + name + " " + quoted(text) + whose + ": decimal digits only");
+            problem(std::string("invalid ") + name + " " + shown(text) + whose + ": decimal digits only");
             return;
         }
         const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
         if (error == std::errc::result_out_of_range) {
-            problem(std::string(name) + " " + quoted(text) + whose + " is out of range: at most 2147483647");
+            problem(std::string(name) + " " + shown(text) + whose + " is out of range: at most 2147483647");
         }
         static_cast<void>(end);
     }
@@ -452,6 +522,17 @@ private:
     // The first -e or --each-class; empty without.
     std::string m_each_spelling;
     std::optional<std::string> m_bits_text;
+    // With -W: the first -W or --words, --bits' N, the delimiter and the
+    // list as given last, the first --delimiter, -w or --wordlist, and the
+    // first delimiter's problem.
+    std::string m_words_spelling;
+    std::optional<int> m_bits;
+    std::string m_delimiter = " ";
+    std::optional<std::string> m_word_list;
+    std::string m_passphrase_spelling;
+    std::optional<std::string> m_delimiter_problem;
+    // The first option that chooses or shapes the characters.
+    std::string m_character_spelling;
     std::optional<std::string> m_class_problem;
     std::optional<std::string> m_range_problem;
     std::optional<std::string> m_choice_problem;

@@ -63,21 +63,30 @@ using Request = std::variant<Passwords, Passphrases, Help, Version, UsageError>;
 // Reads argv[1] to argv[argc - 1]:
 //   quorvane [-d|-l|-m|-c CLASSES] [-x CHARS] [-B] [-e] [--symbols=CHARS]
 //            [-S] [-n COUNT] (LENGTH | --bits=N)
+//   quorvane -W [--delimiter=TEXT] [-w FILE] [-S] [-n COUNT]
+//            (LENGTH | --bits=N)
 // Options may come before or after LENGTH, and short ones together (-dn5);
 // "--" ends the options. LENGTH and COUNT are ASCII decimal digits, 0 to
 // 2147483647. -c, -x, -B, -e or --symbols make a policy (the classes of
 // -d, -l or -c, lud by default); --bits=N gives LENGTH as the shortest
 // whose strength reaches N bits; repeated -x add up, and of repeated
-// --symbols (or -n) the last counts. -h and -V, wherever they stand as
-// options, take precedence over everything else. Otherwise one problem is
-// reported, naming the options as typed: an argument's own (an unknown
-// option, a value missing or not taken, a bad LENGTH or COUNT, an extra
-// operand), the first in the order of the arguments; then, checked once
-// every argument is read, in this order: a class word, characters out of
-// range, options that choose different classes or modes (-m with a policy
-// among them), fewer than two characters left, a chosen class left empty,
-// LENGTH too short or too long for -e, LENGTH with --bits, --bits not
-// digits or out of range; then a missing LENGTH.
+// --symbols, --delimiter, -w (or -n) the last counts. With -W, LENGTH
+// counts words, and --bits' N is kept for the start to work out the words
+// once the list is read. -h and -V, wherever they stand as options, take
+// precedence over everything else. Otherwise one problem is reported,
+// naming the options as typed: an argument's own (an unknown option, a
+// value missing or not taken, a bad LENGTH or COUNT, an extra operand), the
+// first in the order of the arguments; then, checked once every argument
+// is read, in this order: -W with an option that chooses or shapes the
+// characters (-d, -l, -m, -c, -x, -B, -e, --symbols; the first given),
+// --delimiter, -w or --wordlist without -W (the first given); then, with
+// -W, a delimiter that is not clean UTF-8 or has a border (the first
+// --delimiter given that is either); without, a class word, characters out
+// of range, options that choose different classes or modes (-m with a
+// policy among them), fewer than two characters left, a chosen class left
+// empty, LENGTH too short or too long for -e; then LENGTH with --bits,
+// --bits not digits or out of range; then a missing LENGTH. The word list
+// is no concern of the command line's: nothing here reads it.
 Request read_command_line(int argc, const char* const* argv);
 
 } // namespace arguments

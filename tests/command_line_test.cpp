@@ -1,5 +1,7 @@
 #include "app/pass_hygiene.h"
+#include "app/passphrase_words.h"
 #include "app/script.h"
+#include "app/secret_budget.h"
 #include "arguments/command_line.h"
 #include "arguments/usage_texts.h"
 #include "composer/batched_composer.h"
@@ -12,6 +14,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <set>
 #include <sstream>
 #include <string>
 #include <utility>
@@ -65,6 +68,33 @@ Passwords strength(Passwords asked)
     asked.strength = true;
     return asked;
 }
+
+// -W: `words` words, or with `bits` none yet, the start working them out.
+arguments::Passphrases phrases(int words, int count = 1, std::string delimiter = " ",
+                               std::optional<std::string> word_list = std::nullopt)
+{
+    arguments::Passphrases asked;
+    asked.words = words;
+    asked.count = count;
+    asked.delimiter = std::move(delimiter);
+    asked.word_list = std::move(word_list);
+    return asked;
+}
+
+arguments::Passphrases with_bits(int bits, arguments::Passphrases asked = phrases(0))
+{
+    asked.bits = bits;
+    return asked;
+}
+
+arguments::Passphrases strength(arguments::Passphrases asked)
+{
+    asked.strength = true;
+    return asked;
+}
+
+const std::string k_no_characters = " conflict: a passphrase is made of words, and takes no character option";
+const std::string k_draws_alike = " both begins and ends it, so two draws could print the same text";
 
 const std::vector<ArgumentCase> k_cases = {
     // Good forms.
@@ -155,6 +185,61 @@ const std::vector<ArgumentCase> k_cases = {
      ExitStatus::success,
      ""},
     {"the length then --", {"5", "--"}, Passwords{Mode::mixed, 5, 1}, ExitStatus::success, ""},
+    // Passphrases: LENGTH counts words.
+    {"-W", {"-W", "6"}, phrases(6), ExitStatus::success, ""},
+    {"--words after the length, twice", {"6", "--words", "-W"}, phrases(6), ExitStatus::success, ""},
+    {"-W 0", {"-W", "-n", "3", "0"}, phrases(0, 3), ExitStatus::success, ""},
+    {"-W with -n 0", {"-Wn0", "6"}, phrases(6, 0), ExitStatus::success, ""},
+    {"-W with -S", {"-SW", "6"}, strength(phrases(6)), ExitStatus::success, ""},
+    {"-W -S 0", {"-W", "-S", "0"}, strength(phrases(0)), ExitStatus::success, ""},
+    {"--bits with -W is kept for the list",
+     {"-W", "--bits=64", "-n2"},
+     with_bits(64, phrases(0, 2)),
+     ExitStatus::success,
+     ""},
+    {"--bits with -W at its least", {"--bits", "1", "-W"}, with_bits(1), ExitStatus::success, ""},
+    {"--bits with -W at its most, with -S",
+     {"-W", "-S", "--bits=4096"},
+     with_bits(4096, strength(phrases(0))),
+     ExitStatus::success,
+     ""},
+    {"--delimiter=TEXT", {"-W", "--delimiter=-", "4"}, phrases(4, 1, "-"), ExitStatus::success, ""},
+    {"--delimiter then TEXT", {"-W", "--delimiter", "_", "4"}, phrases(4, 1, "_"), ExitStatus::success, ""},
+    {"--delimiter empty", {"-W", "--delimiter=", "4"}, phrases(4, 1, ""), ExitStatus::success, ""},
+    {"--delimiter empty in the next argument",
+     {"-W", "--delimiter", "", "-n", "2", "3"},
+     phrases(3, 2, ""),
+     ExitStatus::success,
+     ""},
+    {"--delimiter of one character of two bytes",
+     {"-W", "--delimiter=\xC3\xA9", "4"},
+     phrases(4, 1, "\xC3\xA9"),
+     ExitStatus::success,
+     ""},
+    {"--delimiter of one character of four bytes",
+     {"-W", "--delimiter=\xF0\x9F\x94\x91", "4"},
+     phrases(4, 1, "\xF0\x9F\x94\x91"),
+     ExitStatus::success,
+     ""},
+    {"--delimiter of three characters with no border",
+     {"-W", "--delimiter=aab", "4"},
+     phrases(4, 1, "aab"),
+     ExitStatus::success,
+     ""},
+    {"--delimiter of a comma and a space", {"-W", "--delimiter=, ", "4"}, phrases(4, 1, ", "), ExitStatus::success, ""},
+    {"the last --delimiter counts",
+     {"-W", "--delimiter=-", "--delimiter=.", "4"},
+     phrases(4, 1, "."),
+     ExitStatus::success,
+     ""},
+    {"-w FILE", {"-W", "-w", "list.txt", "4"}, phrases(4, 1, " ", "list.txt"), ExitStatus::success, ""},
+    {"-w joined, bundled after -W", {"-Wwlist.txt", "4"}, phrases(4, 1, " ", "list.txt"), ExitStatus::success, ""},
+    {"--wordlist=FILE, the last counts",
+     {"--wordlist=a", "-W", "--wordlist", "b", "4"},
+     phrases(4, 1, " ", "b"),
+     ExitStatus::success,
+     ""},
+    {"--wordlist with an empty name", {"-W", "--wordlist=", "4"}, phrases(4, 1, " ", ""), ExitStatus::success, ""},
     // Help and version take precedence over every other argument.
     {"-h", {"-h"}, arguments::Help{}, ExitStatus::success, ""},
     {"--help with a length", {"16", "--help"}, arguments::Help{}, ExitStatus::success, ""},
@@ -167,6 +252,10 @@ const std::vector<ArgumentCase> k_cases = {
     {"-V", {"-V"}, arguments::Version{}, ExitStatus::success, ""},
     {"--version before --help", {"--version", "--help"}, arguments::Version{}, ExitStatus::success, ""},
     {"-h before -V", {"-hV"}, arguments::Help{}, ExitStatus::success, ""},
+    {"-h with -W and a character option", {"-W", "-d", "-h", "6"}, arguments::Help{}, ExitStatus::success, ""},
+    {"--help with a refused delimiter", {"-W", "--delimiter=--", "--help"}, arguments::Help{}, ExitStatus::success, ""},
+    {"-V with --wordlist and no -W", {"--wordlist=list.txt", "-V"}, arguments::Version{}, ExitStatus::success, ""},
+    {"-V with -W and a list", {"-W", "-w", "list.txt", "-V", "6"}, arguments::Version{}, ExitStatus::success, ""},
     // Bad arguments.
     bad("nothing but an option", {"-d"}, "missing LENGTH"),
     bad("-- alone", {"--"}, "missing LENGTH"),
@@ -301,6 +390,82 @@ const std::vector<ArgumentCase> k_cases = {
     bad("-S still needs LENGTH", {"-S"}, "missing LENGTH"),
     bad("the first problem is the one reported", {"abc", "-q", "--", "-y"},
         "invalid LENGTH 'abc': decimal digits only"),
+    // Passphrases take no character option, each named as typed, the first
+    // of them given.
+    bad("-W with -d", {"-W", "-d", "6"}, "options '-W' and '-d'" + k_no_characters),
+    bad("-W with --letters", {"--letters", "-W", "6"}, "options '-W' and '--letters'" + k_no_characters),
+    bad("-W with -m", {"-Wm", "6"}, "options '-W' and '-m'" + k_no_characters),
+    bad("-W with -c", {"-W", "-c", "l", "6"}, "options '-W' and '-c'" + k_no_characters),
+    bad("--words with -x", {"--words", "-x", "a", "6"}, "options '--words' and '-x'" + k_no_characters),
+    bad("-W with -B", {"-W", "-B", "6"}, "options '-W' and '-B'" + k_no_characters),
+    bad("-W with --each-class", {"-W", "--each-class", "6"}, "options '-W' and '--each-class'" + k_no_characters),
+    bad("-W with --symbols", {"-W", "--symbols=!@", "6"}, "options '-W' and '--symbols'" + k_no_characters),
+    bad("the first character option named", {"-x", "a", "-d", "-W", "6"}, "options '-W' and '-x'" + k_no_characters),
+    bad("the first -W named", {"--words", "-W", "-e", "6"}, "options '--words' and '-e'" + k_no_characters),
+    // The options of passphrases need -W.
+    bad("--delimiter without -W", {"--delimiter=-", "6"}, "option '--delimiter' is for passphrases, and needs '-W'"),
+    bad("-w without -W", {"-w", "list.txt", "6"}, "option '-w' is for passphrases, and needs '-W'"),
+    bad("--wordlist without -W, with -S", {"-S", "--wordlist=list.txt", "6"},
+        "option '--wordlist' is for passphrases, and needs '-W'"),
+    bad("the first of them named", {"--wordlist=a", "--delimiter=-", "6"},
+        "option '--wordlist' is for passphrases, and needs '-W'"),
+    bad("--words takes no value", {"--words=6"}, "option '--words' takes no value"),
+    bad("--delimiter missing its value", {"-W", "6", "--delimiter"}, "option '--delimiter' needs a value"),
+    bad("-w missing its value", {"-W", "6", "-w"}, "option '-w' needs a value"),
+    bad("--delimiter has no short name", {"-W", "-D", "-", "6"}, "unknown option '-D'"),
+    // The delimiter's own rules: clean UTF-8, then no border.
+    bad("a delimiter with a tab", {"-W", "--delimiter=\t", "6"},
+        "invalid TEXT '\\x09' for '--delimiter': UTF-8 with no control character"),
+    bad("a delimiter with DEL", {"-W", "--delimiter=a\x7F", "6"},
+        "invalid TEXT 'a\\x7F' for '--delimiter': UTF-8 with no control character"),
+    bad("a delimiter with a C1 control", {"-W", "--delimiter=\xC2\x85", "6"},
+        "invalid TEXT '\\xC2\\x85' for '--delimiter': UTF-8 with no control character"),
+    bad("a delimiter that is not UTF-8", {"-W", "--delimiter=\xFF", "6"},
+        "invalid TEXT '\\xFF' for '--delimiter': UTF-8 with no control character"),
+    bad("a delimiter in an overlong form", {"-W", "--delimiter=\xC0\xAF", "6"},
+        "invalid TEXT '\\xC0\\xAF' for '--delimiter': UTF-8 with no control character"),
+    bad("a delimiter with a surrogate", {"-W", "--delimiter=\xED\xA0\x80", "6"},
+        "invalid TEXT '\\xED\\xA0\\x80' for '--delimiter': UTF-8 with no control character"),
+    bad("a delimiter cut in a character", {"-W", "--delimiter=\xC3", "6"},
+        "invalid TEXT '\\xC3' for '--delimiter': UTF-8 with no control character"),
+    bad("a delimiter of two dashes", {"-W", "--delimiter=--", "6"},
+        "invalid TEXT '--' for '--delimiter': '-'" + k_draws_alike),
+    bad("a delimiter of two dots", {"-W", "--delimiter", "..", "6"},
+        "invalid TEXT '..' for '--delimiter': '.'" + k_draws_alike),
+    bad("abab, its longest border named", {"-W", "--delimiter=abab", "6"},
+        "invalid TEXT 'abab' for '--delimiter': 'ab'" + k_draws_alike),
+    bad("aba", {"-W", "--delimiter=aba", "6"}, "invalid TEXT 'aba' for '--delimiter': 'a'" + k_draws_alike),
+    bad("a space, a dash, a space", {"-W", "--delimiter= - ", "6"},
+        "invalid TEXT ' - ' for '--delimiter': ' '" + k_draws_alike),
+    bad("aaa", {"-W", "--delimiter=aaa", "6"}, "invalid TEXT 'aaa' for '--delimiter': 'aa'" + k_draws_alike),
+    bad("two characters of two bytes alike", {"-W", "--delimiter=\xC3\xA9\xC3\xA9", "6"},
+        "invalid TEXT '\\xC3\\xA9\\xC3\\xA9' for '--delimiter': '\\xC3\\xA9'" + k_draws_alike),
+    bad("every --delimiter is checked", {"-W", "--delimiter=--", "--delimiter=-", "6"},
+        "invalid TEXT '--' for '--delimiter': '-'" + k_draws_alike),
+    bad("the first refused --delimiter is named", {"-W", "--delimiter=\x01", "--delimiter=--", "6"},
+        "invalid TEXT '\\x01' for '--delimiter': UTF-8 with no control character"),
+    // Their place in the order: after an argument's own problem, before
+    // every other; the delimiter's before LENGTH with --bits.
+    bad("an argument's problem before -W with -d", {"-W", "-d", "-n", "x", "6"},
+        "invalid COUNT 'x' for '-n': decimal digits only"),
+    bad("an argument's problem before --delimiter without -W", {"--delimiter=-", "6", "7"}, "extra operand '7'"),
+    bad("-W with -c before the class word", {"-c", "q", "-W", "6"}, "options '-W' and '-c'" + k_no_characters),
+    bad("-W with -d before the delimiter", {"-W", "--delimiter=--", "-d", "6"},
+        "options '-W' and '-d'" + k_no_characters),
+    bad("--delimiter without -W before the class word", {"-c", "q", "--delimiter=-", "6"},
+        "option '--delimiter' is for passphrases, and needs '-W'"),
+    bad("--delimiter without -W before LENGTH with --bits", {"--delimiter=-", "--bits=9", "6"},
+        "option '--delimiter' is for passphrases, and needs '-W'"),
+    bad("the delimiter before LENGTH with --bits", {"-W", "--delimiter=--", "--bits=9", "6"},
+        "invalid TEXT '--' for '--delimiter': '-'" + k_draws_alike),
+    bad("the delimiter before a missing LENGTH", {"-W", "--delimiter=.."},
+        "invalid TEXT '..' for '--delimiter': '.'" + k_draws_alike),
+    bad("LENGTH and --bits with -W", {"-W", "--bits=64", "6"}, "LENGTH '6' and '--bits' cannot be given together"),
+    bad("--bits 0 with -W", {"-W", "--bits=0"}, "BITS '0' for '--bits' is out of range: 1 to 4096"),
+    bad("--bits one past its most with -W", {"-W", "--bits=4097"},
+        "BITS '4097' for '--bits' is out of range: 1 to 4096"),
+    bad("--bits not digits with -W", {"-W", "--bits=-1"}, "invalid BITS '-1' for '--bits': decimal digits only"),
+    bad("-W still needs LENGTH", {"-W", "-n", "2"}, "missing LENGTH"),
 };
 
 void PrintTo(const ArgumentCase& row, std::ostream* out)
@@ -321,6 +486,11 @@ TEST_P(ArgumentTable, ReadsAndAnswersExactly)
         // Too large to write here; the built program's tests write such.
         if (static_cast<long long>(read->length) * read->count > 100'000 || read->count < 0) return;
     }
+    // A list named is the built program's tests' to read.
+    const auto* phrased = std::get_if<arguments::Passphrases>(&row.request);
+    if (phrased != nullptr && phrased->word_list) return;
+    const std::optional<app::PassphraseWords> words =
+        phrased != nullptr ? std::optional(app::read_passphrase_words(*phrased)) : std::nullopt;
 
     // The route for scripts over a recording output and the real pool.
     testing_support::StringSink sink;
@@ -329,14 +499,51 @@ TEST_P(ArgumentTable, ReadsAndAnswersExactly)
     testing_support::StringSink errors;
     testing_support::ScriptedByteStream bytes({0x0123456789abcdefULL, 0xfedcba9876543210ULL, 0x8000000000000001ULL,
                                                0x5555555555555555ULL, 0x0f0f0f0f0f0f0f0fULL});
-    testing_support::OwnedRandom owned_random(bytes);
+    // Passphrases' pool as their budget sizes it, with room for the
+    // words' indices.
+    testing_support::OwnedRandom owned_random(bytes, words ? app::script_budget(request, &*words).random_capacity
+                                                           : randomness::PooledRandom::k_full_capacity);
     randomness::PooledRandom& random = owned_random.random;
     app::SystemPassHygiene hygiene;
     composer::BatchedComposer composer(random, out, hygiene);
-    EXPECT_EQ(app::run_script_route(request, out, errors, composer), row.status);
+    EXPECT_EQ(app::run_script_route(request, out, errors, composer, words ? &*words : nullptr), row.status);
     EXPECT_EQ(errors.written, row.errors);
 
-    if (const auto* asked = std::get_if<Passwords>(&row.request); asked != nullptr && asked->strength) {
+    if (phrased != nullptr && phrased->strength) {
+        EXPECT_EQ(std::count(sink.written.begin(), sink.written.end(), '\n'), 1) << sink.written;
+        EXPECT_EQ(bytes.calls, std::vector<std::string>{}) << "a strength drew random bytes";
+    } else if (phrased != nullptr) {
+        // Each line the words drawn with the delimiter between them, read
+        // back word by word: no word of the built-in list begins another,
+        // so even with no delimiter a line reads one way only.
+        const std::set<std::string_view> known = [&] {
+            std::set<std::string_view> all;
+            for (std::uint32_t i = 0; i < words->list.size(); ++i) all.insert(words->list[i]);
+            return all;
+        }();
+        std::istringstream lines(sink.written);
+        int count = 0;
+        for (std::string line; std::getline(lines, line); ++count) {
+            std::string_view rest = line;
+            std::size_t found = 0;
+            while (!rest.empty()) {
+                if (found > 0) {
+                    ASSERT_EQ(rest.substr(0, phrased->delimiter.size()), phrased->delimiter) << line;
+                    rest.remove_prefix(phrased->delimiter.size());
+                }
+                std::size_t size = 1;
+                while (size <= rest.size() && known.count(rest.substr(0, size)) == 0) ++size;
+                ASSERT_LE(size, rest.size()) << "no word of the list at " << rest << " in " << line;
+                rest.remove_prefix(size);
+                ++found;
+            }
+            EXPECT_EQ(found, words->words) << line;
+        }
+        EXPECT_EQ(count, phrased->count);
+        if (words->words == 0) {
+            EXPECT_EQ(bytes.calls, std::vector<std::string>{}) << "empty passphrases drew random bytes";
+        }
+    } else if (const auto* asked = std::get_if<Passwords>(&row.request); asked != nullptr && asked->strength) {
         // One line however many passwords; its figures are tested against a
         // count of the passwords (strength_test.cpp).
         EXPECT_EQ(std::count(sink.written.begin(), sink.written.end(), '\n'), 1) << sink.written;
@@ -378,18 +585,27 @@ INSTANTIATE_TEST_SUITE_P(CommandLine, ArgumentTable, testing::ValuesIn(k_cases),
                              return name;
                          });
 
-// Both are ASCII, as every message of the program's is; the version is two
-// lines, the second its licence. (The built program's tests hold the
-// version to project()'s and the help's options to the manual's.)
+// Both are ASCII, as every message of the program's is, but for the word
+// list's attribution, whose text its licence gives; the version is three
+// lines, the second its licence, the third that attribution. (The built
+// program's tests hold the version to project()'s and the help's options
+// to the manual's.)
 TEST(CommandLine, HelpAndVersionAreAscii)
 {
-    for (std::string_view text : {arguments::help_text(), arguments::version_text()}) {
+    const std::string_view attribution =
+        "EFF Large Wordlist, \xC2\xA9 2016 Electronic Frontier Foundation, https://www.eff.org/dice, CC BY 3.0 US, "
+        "http://creativecommons.org/licenses/by/3.0/us/, dice numbers removed\n";
+    std::string_view version = arguments::version_text();
+    ASSERT_GT(version.size(), attribution.size());
+    EXPECT_EQ(version.substr(version.size() - attribution.size()), attribution);
+    version.remove_suffix(attribution.size());
+    for (std::string_view text : {arguments::help_text(), version}) {
         for (char c : text) EXPECT_TRUE(c == '\n' || (c >= 0x20 && c < 0x7f)) << static_cast<int>(c);
         EXPECT_EQ(text.back(), '\n');
     }
     EXPECT_EQ(arguments::help_text().substr(0, 16), "Usage: quorvane ");
-    EXPECT_EQ(std::count(arguments::version_text().begin(), arguments::version_text().end(), '\n'), 2);
-    EXPECT_NE(arguments::version_text().find("License: "), std::string_view::npos);
+    EXPECT_EQ(std::count(version.begin(), version.end(), '\n'), 2);
+    EXPECT_NE(version.find("License: "), std::string_view::npos);
 }
 
 } // namespace

@@ -1,4 +1,5 @@
 #include "app/pass_hygiene.h"
+#include "app/passphrase_words.h"
 #include "app/script.h"
 #include "app/secret_budget.h"
 #include "composer/batched_composer.h"
@@ -420,4 +421,52 @@ TEST(SecretBudget, EachRunLocksWhatItsRequestNeeds)
         checked.policy = policy;
         EXPECT_GT(app::script_budget(checked).output_capacity, static_cast<std::size_t>(length));
     }
+}
+
+// A run of passphrases sizes its buffer by the longest word: COUNT lines of
+// LENGTH words, LENGTH - 1 delimiters and an end of line, up to 64 KiB;
+// its pool holds the words' indices, and no index queue is made where none
+// is drawn. Words all of the longest's size and 64 lines make every total a
+// whole number of cache lines, so that no rounding hides a byte too few.
+TEST(SecretBudget, PassphrasesSizeTheirLinesByTheLongestWord)
+{
+    using randomness::PooledRandom;
+    const auto words_of = [](std::size_t length) {
+        return app::PassphraseWords{words::WordList({'a', 'b', 'c', 'd', 'e', 'f', 'g', 'h'}, {0, 4, 8}), length};
+    };
+    const auto asked = [](int count, std::string delimiter, bool strength = false) {
+        arguments::Passphrases phrases;
+        phrases.count = count;
+        phrases.delimiter = std::move(delimiter);
+        phrases.strength = strength;
+        return phrases;
+    };
+    constexpr std::size_t k_lines = 64;
+    const struct {
+        const char* name;
+        arguments::Passphrases request;
+        std::size_t length;
+        std::size_t output;
+        unsigned indices;
+    } rows[] = {
+        {"64 of 3 words with a space", asked(64, " "), 3, k_lines * (3 * 4 + 2 + 1), 256},
+        {"64 of 3 words with 3 bytes between", asked(64, "::x"), 3, k_lines * (3 * 4 + 2 * 3 + 1), 256},
+        {"64 of 1 word: no delimiter", asked(64, "::x"), 1, k_lines * (4 + 1), 256},
+        {"64 of 2 words with none between", asked(64, ""), 2, k_lines * (2 * 4 + 1), 256},
+        {"64 empty lines, nothing drawn", asked(64, " "), 0, 64, 0},
+        {"a strength, nothing drawn", asked(64, " ", true), 3, 64, 0},
+        {"no lines", asked(0, " "), 6, 64, 0},
+        {"many, up to the full buffer and index queue", asked(1000000, " "), 6, output::k_standard_capacity,
+         PooledRandom::k_full_indices},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        const app::PassphraseWords words = words_of(row.length);
+        const app::SecretBudget budget = app::script_budget(row.request, &words);
+        EXPECT_EQ(budget.output_capacity, row.output);
+        EXPECT_EQ(budget.random_capacity.word_indices, row.indices);
+        EXPECT_FALSE(budget.random_capacity.chosen_bounds);
+    }
+    // A passphrase's request without its words is the program's mistake.
+    EXPECT_THROW(app::script_budget(asked(1, " ")), failure::ProgramMistake);
 }

@@ -28,6 +28,8 @@ VERSION = None
 MANUAL = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "doc", "quorvane.1")
 TRY = b"Try 'quorvane --help' for more information.\n"
 MODES = {"-d": 1, "-l": 2, "-m": 3}
+ATTRIBUTION = ("EFF Large Wordlist, \u00a9 2016 Electronic Frontier Foundation, https://www.eff.org/dice, CC BY 3.0 US, "
+               "http://creativecommons.org/licenses/by/3.0/us/, dice numbers removed")
 
 
 def run(arguments, program=None, env=None, stdin=subprocess.DEVNULL, **options):
@@ -90,9 +92,11 @@ class CommandLine(unittest.TestCase):
             with self.subTest(arguments):
                 result = run(arguments)
                 self.assertEqual((result.returncode, result.stderr), (0, b""))
-                first, licence, rest = result.stdout.split(b"\n")
+                first, licence, attribution, rest = result.stdout.split(b"\n")
                 self.assertEqual(first, f"quorvane {VERSION}".encode())
                 self.assertIn(b"License: ", licence)
+                # The built-in word list's, as its licence asks, in UTF-8.
+                self.assertEqual(attribution.decode(), ATTRIBUTION)
                 self.assertEqual(rest, b"")
         # After "--", -h is an operand: no help.
         result = run(["--", "-h"])
