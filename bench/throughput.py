@@ -7,7 +7,8 @@
    and a write of 17 bytes), the minimal C++ program
    (bench/minimal_program.cpp; both built with the same compiler and
    hardening as the program), pwgen -s 16 1, the route for scripts'
-   password (quorvane 16), one menu pass (a 16-character password) and a
+   password (quorvane 16), one passphrase of six words from the built-in
+   list (quorvane -W 6), one menu pass (a 16-character password) and a
    session of three (one in each mode, in the C.UTF-8 locale), dd and tr -dc;
 2. long passwords written to /dev/null against dd reading the kernel's
    random source and against tr -dc keeping the mode's characters from it,
@@ -24,21 +25,28 @@
    taken by bench/session_cost.cpp), alternated round after round on one
    CPU, medians of five rounds; and the peak memory of a policy's run, few
    against many passwords, short against long;
-6. only with --baseline PATH (another quorvane, such as the release build
+6. passphrases: 10^6 of six words from the built-in list (quorvane -W 6)
+   against the shell recipe shuf -r | paste over the list's file, alternated,
+   both pinned to one CPU; and the peak memory of few against many;
+7. only with --baseline PATH (another quorvane, such as the release build
    of an earlier commit): the route for scripts' throughput of this program
    against that one, each mode (-d, -l, -m), -c luds and -c luds -e, 10^7
    passwords of 16 a run (--baseline-count), as CPU time from wait4, all
    ten alternated round after round on one CPU, and printed as the ratio of
    the medians of seven rounds (--baseline-rounds), new over old: below 1
-   is faster. It sets no target: it is how "within 3% of before" is
+   is faster; and the start-up of one password (quorvane 16) in both, its
+   CPU time, peak memory and minor page faults, as in 1. It sets no target:
+   it is how "within 3% of before" and "the start-up does not move" are
    measured, by anyone, on any machine.
 
 Usage: bench/throughput.py PATH-TO-QUORVANE --driver PATH --minimal PATH --minimal-c PATH
-                           [--count N] [--pairs P] [--rounds R] [--short]
+                           [--word-list PATH] [--count N] [--pairs P] [--rounds R] [--short]
                            [--each-class-count N] [--each-class-rounds R]
                            [--baseline PATH [--baseline-count N] [--baseline-rounds R]]
 
-The drivers are built by the release preset (build/release/bench/). pwgen
+The drivers are built by the release preset (build/release/bench/); the
+word list's file is the one the program's built-in list was made from
+(QUORVANE_WORD_LIST), by default Debian's xkcdpass's copy. pwgen
 must be installed: the route for scripts' targets are set against it, and
 without it the benchmark stops with status 1, in its short form too. The
 exit status is also 1 when a target is missed; with --short (a few runs of
@@ -80,6 +88,11 @@ GRAPH_RECIPE = "tr -dc '[:graph:]' </dev/urandom | fold -w {length} | head -n {c
 # -c luds -e 16 draws 1.215 passwords for each one it writes: its CPU time
 # at most this many times -c luds 16's.
 EACH_CLASS_CPU_RATIO_TARGET = 1.35
+# One passphrase of six words at most this many times the CPU of one
+# password of 16 characters: the list is the program's own, in its file.
+WORDS_CPU_RATIO_TARGET = 1.1
+WORD_LIST = "/usr/lib/python3/dist-packages/xkcdpass/static/eff-long"
+WORDS_RECIPE = "shuf -r -n {draws} --random-source=/dev/urandom '{word_list}' | paste -d ' ' - - - - - -"
 # The route for scripts' runs compared with --baseline.
 BASELINE_RUNS = (("-d", ["-d"]), ("-l", ["-l"]), ("-m", ["-m"]), ("-c luds", ["-c", "luds"]),
                  ("-c luds -e", ["-c", "luds", "-e"]))
@@ -130,7 +143,7 @@ def timed(command, stdin_bytes=None, cpu=None):
 
 
 def compare_with_baseline(args, program):
-    """6. The route for scripts' CPU time, this program's against the
+    """7. The route for scripts' CPU time, this program's against the
     baseline's, every run alternated with every other."""
     baseline = os.path.abspath(args.baseline)
     count = str(args.baseline_count)
@@ -140,12 +153,18 @@ def compare_with_baseline(args, program):
         runs.append(("new" + name.replace(" ", ""), "", [program] + options + ["-n", count, "16"]))
         runs.append(("old" + name.replace(" ", ""), "", [baseline] + options + ["-n", count, "16"]))
     costs = session_costs(os.path.abspath(args.driver), args.baseline_rounds, runs, args.cpu)
-    print(f"\n6. against {baseline}: {count} passwords of 16 a run, CPU time (user and system, wait4), "
+    print(f"\n7. against {baseline}: {count} passwords of 16 a run, CPU time (user and system, wait4), "
           f"{args.baseline_rounds} rounds of all ten alternated on CPU {args.cpu}; medians, new over old")
     print(f"{'run':12} {'new ms':>8} {'old ms':>8} {'new/old':>8}")
     for name, _ in BASELINE_RUNS:
         new, old = costs["new" + name.replace(" ", "")][0], costs["old" + name.replace(" ", "")][0]
         print(f"{name:12} {new:8.1f} {old:8.1f} {new / old:8.3f}")
+    start = session_costs(os.path.abspath(args.driver), args.rounds,
+                          [("new", "", [program, "16"]), ("old", "", [baseline, "16"])], args.cpu)
+    print(f"quorvane 16, {args.rounds} rounds of both alternated on CPU {args.cpu}; medians, new over old")
+    print(f"{'':17} {'new':>9} {'old':>9} {'new/old':>8}")
+    for i, figure in enumerate(("CPU ms", "peak KiB", "minor page faults")):
+        print(f"{figure:17} {start['new'][i]:9.3f} {start['old'][i]:9.3f} {start['new'][i] / start['old'][i]:8.3f}")
 
 
 def main():
@@ -154,6 +173,7 @@ def main():
     parser.add_argument("--driver", required=True, help="bench/session_cost.cpp, built")
     parser.add_argument("--minimal", required=True, help="bench/minimal_program.cpp, built")
     parser.add_argument("--minimal-c", required=True, help="bench/minimal_c_program.c, built")
+    parser.add_argument("--word-list", default=WORD_LIST, help="the file the built-in word list was made from")
     parser.add_argument("--count", type=int, default=100_000_000)
     parser.add_argument("--pairs", type=int, default=7)
     parser.add_argument("--rounds", type=int, default=200)
@@ -187,6 +207,7 @@ def main():
                 ("minimal", "12\n", [os.path.abspath(args.minimal)]),
                 ("pwgen", "", ["pwgen", "-s", "16", "1"]),
                 ("quorvane16", "", [program, "16"]),
+                ("words6", "", [program, "-W", "6"]),
                 ("menu-pass", PASS, [program]),
                 ("menu", SESSION, [program]),
                 ("dd", "", ["dd", "if=/dev/urandom", "bs=16", "count=1", "status=none"]),
@@ -197,7 +218,7 @@ def main():
     pwgen_cpu, pwgen_peak, pwgen_faults = costs["pwgen"]
     print(f"\n1. one run of each, {args.rounds} rounds, alternated, on CPU {args.cpu}: floor-c "
           f"(bench/minimal_c_program.c), minimal (the C++ program), quorvane16 (quorvane 16), "
-          f"menu-pass ({PASS.encode()!r}), menu ({SESSION.encode()!r})")
+          f"words6 (quorvane -W 6), menu-pass ({PASS.encode()!r}), menu ({SESSION.encode()!r})")
     print(f"{'program':10} {'CPU ms':>7} {'xfloor':>6} {'xminimal':>8} {'xpwgen':>6} {'peak KiB':>8} "
           f"{'+minimal':>8} {'+pwgen':>6} {'faults':>6} {'xpwgen':>6}")
     for name, (cpu, peak, faults) in costs.items():
@@ -214,6 +235,9 @@ def main():
            script_faults <= PWGEN_FAULT_RATIO_TARGET * pwgen_faults, f"{script_faults / pwgen_faults:.2f}x")
     target(missed, f"quorvane16 CPU at most {SCRIPT_CPU_RATIO_TARGET}x the minimal program's",
            script_cpu <= SCRIPT_CPU_RATIO_TARGET * base_cpu, f"{script_cpu / base_cpu:.2f}x")
+    words_cpu = costs["words6"][0]
+    target(missed, f"words6 CPU at most {WORDS_CPU_RATIO_TARGET}x quorvane16's",
+           words_cpu <= WORDS_CPU_RATIO_TARGET * script_cpu, f"{words_cpu / script_cpu:.2f}x")
     for name in ("menu-pass", "menu"):
         cpu, peak, _ = costs[name]
         target(missed, f"{name} CPU at most {CPU_RATIO_TARGET}x the minimal program's",
@@ -324,6 +348,27 @@ def main():
           + f" (target: within {MEMORY_TARGET_KIB})")
     target(missed, "5. a policy's memory flat with the count and the length",
            all(memory[name][1] - few <= MEMORY_TARGET_KIB for name in ("many", "checked", "long")))
+
+    # 6. Passphrases against the shell recipe, and their memory.
+    count = args.script_count
+    recipe = WORDS_RECIPE.format(draws=6 * count, word_list=args.word_list)
+    words = [program, "-W", "-n", str(count), "6"]
+    ours, theirs = [], []
+    for _ in range(args.script_pairs):
+        ours.append(count / timed(words, cpu=args.cpu))
+        theirs.append(count / timed(recipe, cpu=args.cpu))
+    rate_ratio = statistics.median(ours) / statistics.median(theirs)
+    print(f"\n6. {count} passphrases of 6 words to /dev/null, {args.script_pairs} pairs, alternated, "
+          f"on CPU {args.cpu}")
+    print(f"-W 6: {statistics.median(ours) / 1e6:.3f} M/s, {recipe}: {statistics.median(theirs) / 1e6:.3f} M/s: "
+          f"{rate_ratio:.1f} (target at least {RECIPE_RATE_TARGET})")
+    target(missed, f"6. -W 6 at least {RECIPE_RATE_TARGET}x the recipe", rate_ratio >= RECIPE_RATE_TARGET)
+    memory = session_costs(os.path.abspath(args.driver), max(1, args.pairs // 2),
+                           [("few", "", [program, "-W", "-n", "10", "6"]), ("many", "", words)], args.cpu)
+    few, many = memory["few"][1], memory["many"][1]
+    print(f"peak memory: {few:.0f} KiB for 10 passphrases of 6 words, {many:.0f} KiB for {count}: "
+          f"{many - few:+.0f} KiB (target: within {MEMORY_TARGET_KIB})")
+    target(missed, "6. passphrases' memory flat with the count", many - few <= MEMORY_TARGET_KIB)
 
     if args.baseline:
         compare_with_baseline(args, program)

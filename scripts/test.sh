@@ -126,7 +126,7 @@ stage() {
 
 stage "installing what the native builds, the tests and the lint stage need"
 scripts/install-packages.sh cmake make g++ libc6-dev libsodium-dev pkgconf xkcdpass libgtest-dev libbenchmark-dev pwgen python3 \
-  time dpkg-dev lintian man-db git diffoscope-minimal locales rng-tools5 dieharder clang clang-format clang-tidy
+  time strace dpkg-dev lintian man-db git diffoscope-minimal locales rng-tools5 dieharder clang clang-format clang-tidy zsh fish
 
 stage "lint: the includes and the format, then clang-tidy beside the stages"
 scripts/lint.sh --no-tidy

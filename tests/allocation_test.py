@@ -16,7 +16,9 @@ the first pass counts whole. With pipes the first write is the first menu
 prompt's flush, and what comes before it in the first pass (the banner, put
 into the buffer) counts from the second pass on; in the route for scripts
 the mark is the key of its one pass, which writes nothing until its buffer
-is full.
+is full. With words (-W) a list file is read, and the built-in list copied
+without the words that hold the delimiter, before that key: a pass with
+words allocates nothing once its list is loaded.
 """
 import fcntl
 import os
@@ -43,6 +45,7 @@ class PassesDoNotAllocate(unittest.TestCase):
             self.skipTest("the sanitizers' runtime has its own allocator and must be loaded first")
         work = tempfile.TemporaryDirectory()
         self.addCleanup(work.cleanup)
+        self.work = work.name
         self.log = os.path.join(work.name, "allocations")
 
     def environment(self, **more):
@@ -88,6 +91,37 @@ class PassesDoNotAllocate(unittest.TestCase):
         for name, arguments, stdin_bytes, output in cases:
             with self.subTest(name):
                 self.assertRegex(self.counted(arguments, stdin_bytes), re.compile(output, re.S))
+                self.assert_no_allocation_in_a_pass()
+
+    def test_no_allocation_in_a_pass_with_words(self):
+        # A list file of a few hundred words, one of them 40 bytes long;
+        # and one of two long words, whose 4096 words for --bits=4096 make
+        # lines longer than the 64 KiB buffer, the words' queue refilled
+        # many times in each.
+        words = [b"w%03d" % i for i in range(300)] + [b"x" * 40]
+        listed = os.path.join(self.work, "words")
+        with open(listed, "wb") as file:
+            file.write(b"\n".join(words) + b"\n")
+        two = os.path.join(self.work, "two")
+        with open(two, "wb") as file:
+            file.write(b"a" * 30 + b"\n" + b"b" * 30 + b"\n")
+        word = rb"(?:w[0-9]{3}|x{40})"
+        long_word = rb"(?:a{30}|b{30})"
+        cases = [
+            ("the built-in list, 1000 passphrases", ["-W", "-n", "1000", "6"],
+             rb"\A(?:[a-z-]+(?: [a-z-]+){5}\n){1000}\Z"),
+            ("the built-in list without the words that hold the delimiter", ["-W", "--delimiter=-", "-n", "1000", "7"],
+             rb"\A(?:[a-z]+(?:-[a-z]+){6}\n){1000}\Z"),
+            ("a list file, 1000 passphrases", ["-W", "-n", "1000", "--wordlist=" + listed, "5"],
+             rb"\A(?:%s(?: %s){4}\n){1000}\Z" % (word, word)),
+            ("a list file, no delimiter", ["-W", "-w", listed, "--delimiter=", "-n", "100", "3"],
+             rb"\A(?:%s{3}\n){100}\Z" % word),
+            ("passphrases longer than the buffer", ["-W", "-w", two, "--bits=4096", "-n", "2"],
+             rb"\A(?:%s(?: %s){4095}\n){2}\Z" % (long_word, long_word)),
+        ]
+        for name, arguments, output in cases:
+            with self.subTest(name):
+                self.assertRegex(self.counted(arguments, None), re.compile(output, re.S))
                 self.assert_no_allocation_in_a_pass()
 
     def test_the_menu_in_a_terminal_from_its_first_byte(self):

@@ -2,9 +2,11 @@
 with /proc/PID/smaps telling which mapping each place belongs to: in the
 menu while a long password is being written, at the pause (after a stop
 and continue in the middle of the password too), in the route for scripts
-while its write is blocked, and at the very end of both routes.
+while its write is blocked in the middle of its pass and once its pass is
+over, and at the very end of both routes; with words (-W) too, from the
+built-in list and from a list file.
 
-Usage: memory_test.py PATH-TO-QUORVANE PATH-TO-GETRANDOM-LOG-LIBRARY
+Usage: memory_test.py PATH-TO-QUORVANE PATH-TO-GETRANDOM-LOG-LIBRARY PATH-TO-THE-BUILT-IN-LISTS-FILE
 
 The library is preloaded into the program and logs every byte it asks the
 kernel's getrandom for (tests/getrandom_log.cpp): the key of each pass. From
@@ -12,18 +14,32 @@ the key the test works out the keystream with libsodium, and so the bytes
 the random pool holds. At the end the same library stops the program once
 its own clean-up is over, for the last scan. The secrets looked for:
   the password: any 16 of its characters in a row;
+  a passphrase: any 16 of its bytes in a row that take in a whole delimiter
+    and a byte of the word on either side: the words themselves are no
+    secret, and the list's own copy of a long one (a list file's, in the
+    heap) would be found; no usable word holds the delimiter. With the
+    built-in list, whose longest word is shorter, every 16 bytes of a
+    passphrase are such;
+  its indices: the places of its words in the run's usable words (the
+    list's distinct words, in their order, without those that hold the
+    delimiter), worked out from the words printed; any 4 in a row of one
+    passphrase, as 16-bit or 32-bit little-endian entries, at any alignment;
   the key: whole, or in pieces (key_pieces_found);
   the keystream: every 16-byte-aligned 16 bytes of it, as far as twice the
     output read and 16 KiB more (the pool draws less than that), at any
     alignment.
 Each must be found only inside the locked mapping left out of dumps (VmFlags
 lo and dd); while a password is being written each is found there, which
-shows the scan can see it; once a pass is over, nowhere.
+shows the scan can see it; once a pass is over, nowhere but the output
+waiting to be written. The list file that gives the built-in list's order is
+the one the build generated it from.
 """
 import contextlib
 import ctypes
 import ctypes.util
+import fcntl
 import os
+import random
 import re
 import signal
 import struct
@@ -39,8 +55,11 @@ from terminal import CAPTION, MENU, PAUSE, process_state  # noqa: E402
 
 PROGRAM = None
 GETRANDOM_LOG = None
+BUILT_IN_LIST = None
 PIPE_SIZE = 65536
+F_SETPIPE_SZ = 1031
 PASSWORD_PIECE = 16
+INDICES_IN_A_ROW = 4
 
 
 def preloaded(log, stop_at_exit=False):
@@ -131,6 +150,116 @@ def password_pieces_found(regions, text):
     for i in range(len(text) - PASSWORD_PIECE + 1):
         found += at.pop(text[i:i + PASSWORD_PIECE], [])
     return sorted(found)
+
+
+def list_words(path):
+    """The distinct words of a list file, in the order of their first line,
+    as the program reads them: a leading byte-order mark skipped, one word a
+    line, ASCII blanks trimmed, empty lines ignored."""
+    with open(path, "rb") as file:
+        data = file.read()
+    if data.startswith(b"\xef\xbb\xbf"):
+        data = data[3:]
+    words = {}
+    for line in data.split(b"\n"):
+        word = line.strip(b" \t\r\v\f")
+        if word:
+            words.setdefault(word, len(words))
+    return list(words)
+
+
+def write_long_words_list(path):
+    """A list file of 6000 distinct words of 3 to 24 bytes, some of them not
+    ASCII, a few holding a hyphen, with a byte-order mark, CR LF line ends, a
+    blank line and a word twice; returns its distinct words in order."""
+    rng = random.Random(20161)
+    letters = list("abcdefghijklmnopqrstuvwxyz") + ["é", "ß", "ø", "中", "語"]
+    words = {}
+    while len(words) < 5990:
+        words.setdefault("".join(rng.choice(letters) for _ in range(rng.randint(3, 24))).encode(), None)
+    for word in (b"x-ray", b"yo-yo", b"co-op", b"e-mail", b"t-shirt", b"up-to-date", b"re-enter", b"a-b",
+                 b"well-known", b"one-off"):
+        words.setdefault(word, None)
+    words = list(words)
+    rng.shuffle(words)
+    lines = words[:100] + [b"", b"  " + words[5] + b"\t"] + words[100:]
+    with open(path, "wb") as file:
+        file.write(b"\xef\xbb\xbf" + b"\r\n".join(lines) + b"\r\n")
+    return words
+
+
+class Passphrases:
+    """The secrets of a run with words, worked out from its output: the
+    passphrases' text, and the indices of their words in the run's usable
+    words (the list's, without those that hold the delimiter)."""
+
+    def __init__(self, words, delimiter):
+        self.delimiter = delimiter
+        usable = [word for word in words if delimiter not in word]
+        self.index = {word: i for i, word in enumerate(usable)}
+
+    def text_pieces(self, output):
+        """Every PASSWORD_PIECE bytes in a row of a line of `output` that
+        take in a whole delimiter and a byte on either side of it."""
+        pieces = set()
+        size = len(self.delimiter)
+        for line in output.split(b"\n"):
+            at = line.find(self.delimiter)
+            while at > 0:
+                for start in range(max(0, at + size + 1 - PASSWORD_PIECE), min(at, len(line) - PASSWORD_PIECE + 1)):
+                    pieces.add(line[start:start + PASSWORD_PIECE])
+                at = line.find(self.delimiter, at + size)
+        return pieces
+
+    def indices(self, output):
+        """The indices of each whole line's words; the last line, which may
+        have been cut off, is left out."""
+        lines = output.split(b"\n")[:-1]
+        return [[self.index[word] for word in line.split(self.delimiter)] for line in lines]
+
+    def index_pieces(self, output):
+        """Any INDICES_IN_A_ROW indices in a row of one passphrase, as
+        16-bit entries (where the list allows them) and as 32-bit ones."""
+        short, long = set(), set()
+        for indices in self.indices(output):
+            for i in range(len(indices) - INDICES_IN_A_ROW + 1):
+                row = indices[i:i + INDICES_IN_A_ROW]
+                long.add(struct.pack(f"<{INDICES_IN_A_ROW}I", *row))
+                if max(row) < 1 << 16:
+                    short.add(struct.pack(f"<{INDICES_IN_A_ROW}H", *row))
+        return short, long
+
+
+def passphrase_pieces_found(regions, delimiter, pieces):
+    """Every address where one of `pieces` (PASSWORD_PIECE bytes, each
+    holding a whole delimiter with a byte before and after it) lies: each
+    is looked for around the places where the delimiter lies."""
+    found = set()
+    size = len(delimiter)
+    for start, data, _ in regions:
+        at = data.find(delimiter)
+        while at >= 0:
+            for i in range(max(0, at + size + 1 - PASSWORD_PIECE), at):
+                if data[i:i + PASSWORD_PIECE] in pieces:
+                    found.add(start + i)
+            at = data.find(delimiter, at + 1)
+    return sorted(found)
+
+
+def index_pieces_found(regions, short, long):
+    """Every address where one of the rows of indices lies, as 16-bit
+    entries (`short`) or 32-bit ones (`long`), at any alignment: one pass
+    over the memory, a row of 32-bit entries found by its first half, the
+    size of a row of 16-bit ones."""
+    size = 2 * INDICES_IN_A_ROW
+    long_halves = {piece[:size] for piece in long}
+    found = []
+    for start, data, _ in regions:
+        for at in range(len(data) - size + 1):
+            piece = data[at:at + size]
+            if piece in short or (piece in long_halves and data[at:at + 2 * size] in long):
+                found.append(start + at)
+    return found
 
 
 def key_pieces_found(regions, key):
@@ -248,20 +377,53 @@ class SecretsOnlyInTheLockedMapping(unittest.TestCase):
         self.assertTrue(secret, "no locked mapping left out of dumps")
         return secret, memory(pid, maps)
 
-    def secrets_in(self, regions, output_read, password):
+    def secrets_in(self, regions, output_read, password, passphrases=None):
         """Where each secret lies: the password's pieces (of `password`, the
-        passwords' text), the key whole and in pieces, and the keystream as
-        far as `output_read` bytes of output can have used it."""
+        passwords' text), or with `passphrases` (a Passphrases) the pieces
+        of the passphrases' text and of their indices; the key whole and in
+        pieces, and the keystream as far as `output_read` bytes of output
+        can have used it."""
         taken = [k for k in keys(self.log) if len(k) == 32]
         self.assertTrue(taken, "no key read from the kernel")
         key = taken[-1]
-        return {"password": password_pieces_found(regions, password), "key": places(regions, key),
-                "key's pieces": key_pieces_found(regions, key),
+        if passphrases is None:
+            text = {"password": password_pieces_found(regions, password)}
+        else:
+            pieces = passphrases.text_pieces(password)
+            short, long = passphrases.index_pieces(password)
+            self.assertTrue(pieces and long, "no passphrase to look for")
+            text = {"passphrase": passphrase_pieces_found(regions, passphrases.delimiter, pieces),
+                    "indices": index_pieces_found(regions, short, long)}
+        return {**text, "key": places(regions, key), "key's pieces": key_pieces_found(regions, key),
                 "keystream": keystream_pieces_found(regions, keystream_pieces(key, output_read))}
 
-    def scan(self, pid, output_read, password):
+    def scan(self, pid, output_read, password, passphrases=None):
         secret, regions = self.snapshot(pid)
-        return secret, self.secrets_in(regions, output_read, password)
+        return secret, self.secrets_in(regions, output_read, password, passphrases)
+
+    def passphrases(self, arguments):
+        """The Passphrases of a run with words, from its arguments; None for
+        a run without -W."""
+        if "-W" not in arguments:
+            return None
+        delimiter = b" "
+        path = BUILT_IN_LIST
+        for i, argument in enumerate(arguments):
+            if argument.startswith("--delimiter="):
+                delimiter = argument[len("--delimiter="):].encode()
+            elif argument == "-w":
+                path = arguments[i + 1]
+        return Passphrases(list_words(path), delimiter)
+
+    def run_arguments(self, arguments):
+        """The arguments with the list file named "LIST" written (the long
+        words' list) and given by its path."""
+        if "LIST" not in arguments:
+            return arguments
+        path = os.path.join(self.work, "words")
+        if not os.path.exists(path):
+            write_long_words_list(path)
+        return [path if argument == "LIST" else argument for argument in arguments]
 
     def assert_only_in_the_mapping(self, secret, found):
         for name, addresses in found.items():
@@ -310,24 +472,33 @@ class SecretsOnlyInTheLockedMapping(unittest.TestCase):
                 self.assertEqual(shown, {"password": True, "key": True, "key's pieces": True, "keystream": True})
 
     def test_while_the_route_for_scripts_waits_to_write_its_secrets_are_only_in_the_mapping(self):
+        # With words: the built-in list, whose array is in the program's
+        # file; that list with words left out for the delimiter, a copy in
+        # the heap; and a list file of long words, in the heap.
         for arguments in (["-d", "-n", "100000", "39"], ["-l", "-n", "100000", "23"],
-                          ["-m", "-n", "100000", "24"], ["-c", "luds", "-e", "-n", "100000", "20"]):
+                          ["-m", "-n", "100000", "24"], ["-c", "luds", "-e", "-n", "100000", "20"],
+                          ["-W", "-n", "100000", "6"], ["-W", "--delimiter=-", "-n", "100000", "7"],
+                          ["-W", "-w", "LIST", "--delimiter=·", "-n", "30000", "5"]):
             with self.subTest(arguments=arguments):
+                arguments = self.run_arguments(arguments)
+                passphrases = self.passphrases(arguments)
                 read_end, write_end = os.pipe()
                 process = subprocess.Popen([PROGRAM] + arguments, stdout=write_end,
                                            env={"PATH": "/usr/bin:/bin", **preloaded(self.log)})
                 os.close(write_end)
                 try:
                     # A pipe's worth written, the buffer's next block waits
-                    # in the program; read once the snapshot is taken.
+                    # in the program; read once the snapshot is taken. The
+                    # words' indices may be drawn ahead of the text: the
+                    # passphrases of another block are read for them.
                     blocked_in_its_write(process.pid)
                     secret, regions = self.snapshot(process.pid)
                     output = b""
-                    while len(output) < PIPE_SIZE + (64 << 10):
+                    while len(output) < PIPE_SIZE + ((64 if passphrases is None else 128) << 10):
                         chunk = os.read(read_end, 65536)
                         self.assertTrue(chunk, "the program ended")
                         output += chunk
-                    found = self.secrets_in(regions, len(output), output)
+                    found = self.secrets_in(regions, len(output), output, passphrases)
                 finally:
                     process.kill()
                     process.wait()
@@ -335,9 +506,50 @@ class SecretsOnlyInTheLockedMapping(unittest.TestCase):
                     os.remove(self.log)
                 self.assert_only_in_the_mapping(secret, found)
                 # The positive control: the block waiting to be written, the
-                # key and the pool are there.
+                # key and the pool are there, and the queue of indices.
                 self.assertEqual({name: bool(addresses) for name, addresses in found.items()},
-                                 {"password": True, "key": True, "key's pieces": True, "keystream": True})
+                                 {name: True for name in found})
+                self.assertEqual(set(found), {"password", "key", "key's pieces", "keystream"} if passphrases is None
+                                 else {"passphrase", "indices", "key", "key's pieces", "keystream"})
+
+    def test_once_the_route_for_scripts_pass_is_over_only_its_output_is_left(self):
+        # Where its output fits its buffer, the route for scripts ends its
+        # one pass before its one write, which a full pipe holds: the
+        # mapping is still there, with the output in it, and the pass's own
+        # secrets (the key, the pool, the queues, the words' indices) wiped.
+        for arguments in (["-m", "-n", "1000", "24"], ["-W", "-n", "1000", "6"],
+                          ["-W", "-w", "LIST", "--delimiter=·", "-n", "300", "5"]):
+            with self.subTest(arguments=arguments):
+                arguments = self.run_arguments(arguments)
+                passphrases = self.passphrases(arguments)
+                read_end, write_end = os.pipe()
+                fcntl.fcntl(write_end, F_SETPIPE_SZ, 4096)
+                os.write(write_end, b"x" * 4096)
+                process = subprocess.Popen([PROGRAM] + arguments, stdout=write_end,
+                                           env={"PATH": "/usr/bin:/bin", **preloaded(self.log)})
+                os.close(write_end)
+                try:
+                    blocked_in_its_write(process.pid)
+                    secret, regions = self.snapshot(process.pid)
+                    output = b""
+                    while chunk := os.read(read_end, 65536):
+                        output += chunk
+                    self.assertEqual(process.wait(timeout=30), 0)
+                finally:
+                    if process.poll() is None:
+                        process.kill()
+                        process.wait()
+                    os.close(read_end)
+                output = output[4096:]
+                self.assertEqual(output.count(b"\n"), int(arguments[arguments.index("-n") + 1]))
+                found = self.secrets_in(regions, len(output), output, passphrases)
+                os.remove(self.log)
+                text = "password" if passphrases is None else "passphrase"
+                # The positive control: the output waiting is seen, in the
+                # mapping alone.
+                self.assertTrue(found[text], "the output waiting to be written is not seen")
+                self.assertEqual(outside(found.pop(text), secret), [], f"the {text} outside the mapping")
+                self.assert_nowhere(secret, found)
 
     def test_once_a_pass_is_over_nothing_of_it_is_anywhere(self):
         # At the pause; and after the program was stopped in the middle of a
@@ -381,7 +593,9 @@ class SecretsOnlyInTheLockedMapping(unittest.TestCase):
     def test_at_the_end_nothing_of_a_pass_is_anywhere(self):
         # The preloaded library stops the program after its own clean-up.
         for route, what in (("menu", b"1"), ("menu", b"3"), ("script", ["-d", "-n", "1000", "39"]),
-                            ("script", ["-m", "-n", "1000", "24"]), ("script", ["-c", "luds", "-n", "10", "20"])):
+                            ("script", ["-m", "-n", "1000", "24"]), ("script", ["-c", "luds", "-n", "10", "20"]),
+                            ("script", ["-W", "-n", "1000", "6"]), ("script", ["-W", "--delimiter=-", "-n", "10", "7"]),
+                            ("script", ["-W", "-w", "LIST", "--delimiter=·", "-n", "1000", "5"])):
             with self.subTest(route=route, what=what):
                 if route == "menu":
                     with self.program_at_the_menu(stop_at_exit=True) as t:
@@ -398,6 +612,8 @@ class SecretsOnlyInTheLockedMapping(unittest.TestCase):
                         t.process.send_signal(signal.SIGCONT)
                         self.assertEqual(t.process.wait(timeout=10), 0)
                 else:
+                    what = self.run_arguments(what)
+                    passphrases = self.passphrases(what)
                     output_path = os.path.join(self.work, "output")
                     with open(output_path, "wb") as output:
                         process = subprocess.Popen([PROGRAM] + what, stdout=output,
@@ -407,7 +623,7 @@ class SecretsOnlyInTheLockedMapping(unittest.TestCase):
                         with open(output_path, "rb") as output:
                             passwords = output.read()
                         self.assertEqual(passwords.count(b"\n"), int(what[what.index("-n") + 1]))
-                        secret, found = self.scan(process.pid, len(passwords), passwords)
+                        secret, found = self.scan(process.pid, len(passwords), passwords, passphrases)
                         process.send_signal(signal.SIGCONT)
                         self.assertEqual(process.wait(timeout=10), 0)
                     finally:
@@ -421,4 +637,5 @@ class SecretsOnlyInTheLockedMapping(unittest.TestCase):
 if __name__ == "__main__":
     PROGRAM = os.path.abspath(sys.argv.pop(1))
     GETRANDOM_LOG = os.path.abspath(sys.argv.pop(1))
+    BUILT_IN_LIST = os.path.abspath(sys.argv.pop(1))
     unittest.main()

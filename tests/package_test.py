@@ -36,7 +36,9 @@ class DebianPackage(unittest.TestCase):
         files = {line.split()[-1] for line in listing.stdout.splitlines() if not line.startswith("d")}
         self.assertEqual(files, {"./usr/bin/quorvane", "./usr/share/man/man1/quorvane.1.gz",
                                  "./usr/share/doc/quorvane/copyright", "./usr/share/doc/quorvane/changelog.gz",
-                                 "./usr/share/bash-completion/completions/quorvane"})
+                                 "./usr/share/bash-completion/completions/quorvane",
+                                 "./usr/share/zsh/vendor-completions/_quorvane",
+                                 "./usr/share/fish/vendor_completions.d/quorvane.fish"})
         fields = subprocess.run(["dpkg-deb", "--field", PACKAGE, "Package", "Version", "Depends"],
                                 capture_output=True, text=True, check=True).stdout
         self.assertIn("Package: quorvane\n", fields)
@@ -79,58 +81,288 @@ class DebianPackage(unittest.TestCase):
             self.assertEqual(manual.stderr, "")
             self.assertIn("EXIT STATUS", manual.stdout)
 
-    def test_completion_offers_the_options_the_help_names(self):
-        with tempfile.TemporaryDirectory() as root:
-            subprocess.run(["dpkg-deb", "--extract", PACKAGE, root], check=True)
-            program = os.path.join(root, "usr/bin/quorvane")
-            help_text = subprocess.run([program, "--help"], capture_output=True, text=True, check=True).stdout
-            # "  -n, --count=COUNT" or, long only, "      --bits=N": every
-            # option the help names, hyphenated long names included, and
-            # whether it takes a value.
-            named = re.findall(r"(?m)^  (?:(-\w), |    )(--\w[\w-]*)(=?)", help_text)
-            self.assertGreaterEqual(len(named), 13, help_text)
-            self.assertIn(("", "--symbols", "="), named)
-            self.assertIn(("-B", "--no-look-alikes", ""), named)
-            completion = os.path.join(root, "usr/share/bash-completion/completions/quorvane")
-            # A folder of files for the word list's names, one with a space.
-            files = os.path.join(root, "files")
-            os.mkdir(files)
-            for name in ("words.txt", "wordy list", "other"):
-                open(os.path.join(files, name), "w").close()
 
-            def offered(*words):
-                script = ('source "$0"; COMP_WORDS=("$@"); COMP_CWORD=$(($# - 1)); _quorvane; '
-                          'printf "%s\\n" "${COMPREPLY[@]}"')
-                result = subprocess.run(["bash", "--norc", "--noprofile", "-c", script, completion, *words],
-                                        capture_output=True, text=True, check=True, cwd=files)
-                return sorted(line for line in result.stdout.split("\n") if line)
+# Drives an interactive zsh through zpty: the completion's folder first in
+# fpath, compinit, and compadd wrapped to log each word it is given (with
+# the prefix compset has moved aside, so a word reads as it will on the
+# line) and each description. For every line: the line typed, a Tab, then
+# a key whose widget logs the line as the Tab left it and prints a marker,
+# which the driver reads up to before it takes the log.
+# Usage: zsh -f -c DRIVER zsh FOLDER LOG LINE...
+ZSH_DRIVER = r"""
+zmodload zsh/zpty || exit 1
+folder=$1 log=$2
+shift 2
+zpty completing zsh -f -i
+zpty -w completing "PS1='> '; unsetopt AUTO_LIST AUTO_MENU LIST_BEEP BEEP"
+zpty -w completing "fpath=(${(q)folder} \$fpath); autoload -Uz compinit; compinit -u -D"
+zpty -w completing "compadd() {
+  if (( \${@[(I)-[OAD]*]} )); then builtin compadd \"\$@\"; return; fi
+  local -a added; builtin compadd -O added \"\$@\"
+  local word; for word in \$added; do print -r -- \"word \$IPREFIX\${(Q)word}\"; done >>${(q)log}
+  local at=\${@[(i)-d]}; (( at < \$# )) && print -rl -- \"shown \"\${(P)@[at+1]} >>${(q)log}
+  builtin compadd \"\$@\"
+}"
+zpty -w completing "_mark() { print -r -- \"line \$BUFFER\" >>${(q)log}; BUFFER=; print -rn -- MA''RK; }"
+zpty -w completing "zle -N _mark; bindkey '^X^M' _mark; print RE''ADY"
+zpty -r completing out '*READY*' || exit 1
+for line in "$@"; do
+  : >$log
+  zpty -n -w completing "$line"$'\t\C-x\C-m'
+  zpty -r completing out '*MARK*' || exit 1
+  print -r -- "== $line"
+  cat $log
+done
+zpty -d completing
+"""
 
-            options = {short for short, _, _ in named if short} | {long + equals for _, long, equals in named}
-            self.assertEqual(set(offered("quorvane", "-")), options)
-            self.assertIn(("-W", "--words", ""), named)
-            for long_name in ("--classes=", "--exclude=", "--symbols=", "--bits=", "--count=", "--delimiter=",
-                              "--wordlist="):
-                self.assertIn(long_name, options)
-                self.assertEqual(offered("quorvane", long_name[:-1]), [long_name])
-            self.assertEqual(offered("quorvane", "--l"), ["--letters"])
-            self.assertEqual(offered("quorvane", "--no"), ["--no-look-alikes"])
-            self.assertEqual(offered("quorvane", "-n", ""), [], "a COUNT has nothing to complete")
-            self.assertEqual(offered("quorvane", "-x", "-"), [], "excluded characters have nothing to complete")
-            self.assertEqual(offered("quorvane", "--symbols=-"), [], "symbols have nothing to complete")
-            self.assertEqual(offered("quorvane", "1"), [], "a LENGTH has nothing to complete")
-            self.assertEqual(offered("quorvane", "--wo"), ["--wordlist=", "--words"])
-            # A word list's name, after -w or --wordlist, whole or as bash
-            # splits it at the '=', and written into --wordlist=.
-            lists = sorted(["words.txt", "wordy list"])
-            for words in (["-w", "wo"], ["-W", "-w", "wo"], ["--wordlist", "wo"], ["--wordlist", "=", "wo"]):
-                self.assertEqual(offered("quorvane", *words), lists, words)
-            self.assertEqual(offered("quorvane", "-w", ""), sorted(lists + ["other"]))
-            self.assertEqual(offered("quorvane", "--wordlist", "="), sorted(lists + ["other"]))
-            self.assertEqual(offered("quorvane", "--wordlist=wo"), ["--wordlist=" + name for name in lists])
-            for words in (["--delimiter", "-"], ["--delimiter", "=", "-"], ["--delimiter", "="], ["--delimiter=-"],
-                          ["--symbols", "=", "-"], ["--count", "=", ""]):
-                self.assertEqual(offered("quorvane", *words), [], f"{words}: a value has nothing to complete")
-            self.assertEqual(offered("quorvane", "-W", ""), [], "a LENGTH in words has nothing to complete")
+MODES = ("digits", "letters", "mixed", "classes")
+POLICY = ("exclude", "no-look-alikes", "each-class", "symbols")
+PASSPHRASE = ("words", "delimiter", "wordlist")
+EVERY_SHELL = ("bash", "zsh", "fish")
+
+
+class Completions(unittest.TestCase):
+    """The bash, zsh and fish completions as the package installs them,
+    against the options --help names and one set of rules: a line typed,
+    then a Tab, and what each shell offers, each offer as the word it would
+    leave on the line."""
+
+    @classmethod
+    def setUpClass(cls):
+        if KIND != "deb":
+            raise unittest.SkipTest("checking the zip")
+        cls.directory = tempfile.TemporaryDirectory()
+        root = cls.directory.name
+        subprocess.run(["dpkg-deb", "--extract", PACKAGE, root], check=True)
+        # The help in English whatever the caller's locale.
+        environment = {name: value for name, value in os.environ.items() if name != "LANGUAGE"}
+        environment["LC_ALL"] = "C.UTF-8"
+        help_text = subprocess.run([os.path.join(root, "usr/bin/quorvane"), "--help"], capture_output=True,
+                                   text=True, check=True, env=environment).stdout
+        # "  -n, --count=COUNT" or, long only, "      --bits=N": every
+        # option the help names, hyphenated long names included, and
+        # whether it takes a value.
+        cls.named = re.findall(r"(?m)^  (?:(-\w), |    )(--\w[\w-]*)(=?)", help_text)
+        cls.help_text = help_text
+        cls.bash = os.path.join(root, "usr/share/bash-completion/completions/quorvane")
+        cls.zsh_folder = os.path.join(root, "usr/share/zsh/vendor-completions")
+        cls.fish = os.path.join(root, "usr/share/fish/vendor_completions.d/quorvane.fish")
+        # A folder of files for the word list's names, one with a space.
+        cls.files = os.path.join(root, "files")
+        os.mkdir(cls.files)
+        for name in ("words.txt", "wordy list", "other"):
+            open(os.path.join(cls.files, name), "w").close()
+        cls.zsh_log = os.path.join(root, "zsh.log")
+
+    @classmethod
+    def tearDownClass(cls):
+        cls.directory.cleanup()
+
+    def spellings(self, *long_names):
+        """The short and long spellings of the options of these long names."""
+        found = {long[2:] for _, long, _ in self.named}
+        for name in long_names:
+            self.assertIn(name, found, f"--{name} is not in --help")
+        return {spelling for short, long, _ in self.named if long[2:] in long_names for spelling in (short, long)
+                if spelling}
+
+    def all_but(self, *long_names):
+        """Every option --help names, but these."""
+        every = {long[2:] for _, long, _ in self.named}
+        return self.spellings(*(every - set(long_names)))
+
+    # Each returns the sorted words offered, each as it would read on the
+    # line; a long option's '=' is left off, as zsh and fish add it
+    # themselves.
+    def bash_offers(self, line):
+        """With bash's own way of splitting the line at '=', and
+        `compopt`, which works only within completion, logged."""
+        words = []
+        for token in line.split(" "):
+            if token.startswith("--") and "=" in token:
+                name, _, value = token.partition("=")
+                words += [name, "="] + ([value] if value else [])
+            else:
+                words.append(token)
+        script = ('compopt() { asked+=("$*"); }; source "$0"; COMP_WORDS=("$@"); COMP_CWORD=$(($# - 1)); asked=(); '
+                  '_quorvane; printf "%s\\n" "${COMPREPLY[@]}"; printf "%s\\n" "${asked[@]}" >&2')
+        result = subprocess.run(["bash", "--norc", "--noprofile", "-c", script, self.bash, *words],
+                                capture_output=True, text=True, check=True, cwd=self.files)
+        # What bash replaces is what follows the last '=' of the line.
+        before = line.rpartition(" ")[2].rpartition("=")[0] + "=" if "=" in line.rpartition(" ")[2] else ""
+        offered = [before + word for word in result.stdout.split("\n") if word]
+        return sorted(word[:-1] if word.startswith("--") and word.endswith("=") else word
+                      for word in offered), [asked for asked in result.stderr.split("\n") if asked]
+
+    def fish_offers(self, line):
+        """The words, and the description of each."""
+        result = subprocess.run(["fish", "--no-config", "-c", 'source $argv[1]; complete -C $argv[2]', self.fish,
+                                 line], capture_output=True, text=True, check=True, cwd=self.files)
+        offers = [entry.partition("\t") for entry in result.stdout.split("\n") if entry]
+        return sorted(word for word, _, _ in offers), {word: description for word, _, description in offers}
+
+    def zsh_offers(self, *lines):
+        """For each line, the words, the descriptions shown and the line as
+        the Tab left it."""
+        result = subprocess.run(["zsh", "-f", "-c", ZSH_DRIVER, "zsh", self.zsh_folder, self.zsh_log, *lines],
+                                capture_output=True, text=True, cwd=self.files, timeout=300)
+        self.assertEqual(result.returncode, 0, result.stdout + result.stderr)
+        found = {}
+        for entry in result.stdout.split("\n== ")[0:]:
+            line, _, log = entry.removeprefix("== ").partition("\n")
+            kinds = {"word": [], "shown": [], "line": []}
+            for logged in log.split("\n"):
+                kind, _, text = logged.partition(" ")
+                if kind in kinds:
+                    kinds[kind].append(text)
+            found[line] = (sorted(kinds["word"]), kinds["shown"], kinds["line"])
+        self.assertEqual(list(found), list(lines), result.stdout)
+        return found
+
+    def offered_by_each(self, rows):
+        """What each shell offers for each row's line, by the shell's name."""
+        lines = [line for line, _, _ in rows]
+        zsh = self.zsh_offers(*lines)
+        return {line: {"bash": self.bash_offers(line)[0], "fish": self.fish_offers(line)[0], "zsh": zsh[line][0]}
+                for line in lines}
+
+    def check_rows(self, rows):
+        offered = self.offered_by_each(rows)
+        for line, expected, shells in rows:
+            for shell in shells:
+                with self.subTest(shell=shell, line=line):
+                    self.assertEqual(offered[line][shell], sorted(expected))
+
+    def test_help_names_the_options(self):
+        self.assertGreaterEqual(len(self.named), 16, self.help_text)
+        self.assertIn(("", "--symbols", "="), self.named)
+        self.assertIn(("-B", "--no-look-alikes", ""), self.named)
+        self.assertIn(("-W", "--words", ""), self.named)
+        self.assertIn(("-w", "--wordlist", "="), self.named)
+
+    def test_every_shell_offers_every_option_the_help_names_with_its_description(self):
+        every = self.all_but()
+        self.check_rows([("quorvane -", every, EVERY_SHELL),
+                         ("quorvane --", {spelling for spelling in every if spelling.startswith("--")}, EVERY_SHELL),
+                         ("quorvane --l", {"--letters"}, EVERY_SHELL),
+                         ("quorvane --no", {"--no-look-alikes"}, EVERY_SHELL),
+                         ("quorvane --wo", {"--wordlist", "--words"}, EVERY_SHELL)])
+        _, descriptions = self.fish_offers("quorvane -")
+        self.assertEqual(set(descriptions), every)
+        self.assertEqual([word for word, description in descriptions.items() if not description.strip()], [])
+        # zsh shows an option's two spellings beside one description.
+        _, shown, _ = self.zsh_offers("quorvane -")["quorvane -"]
+        descriptions = {text.strip() for text in shown if text.startswith("-- ")}
+        self.assertEqual(len(descriptions), len(self.named), shown)
+        self.assertNotIn("--", descriptions)
+
+    def test_the_rules_in_each_shell(self):
+        # The options given before, with their values, and what is no
+        # longer offered: an option given once is not offered again, but
+        # for -x.
+        rules = [
+            ("quorvane -d -", self.all_but(*MODES, *PASSPHRASE)),
+            ("quorvane --letters -", self.all_but(*MODES, *PASSPHRASE)),
+            ("quorvane -c lu -", self.all_but(*MODES, *PASSPHRASE)),
+            ("quorvane --classes=lu -", self.all_but(*MODES, *PASSPHRASE)),
+            ("quorvane -m -", self.all_but(*MODES, *POLICY, *PASSPHRASE)),
+            ("quorvane --mixed -", self.all_but(*MODES, *POLICY, *PASSPHRASE)),
+            ("quorvane -x 0O -", self.all_but("mixed", *PASSPHRASE)),
+            ("quorvane -B -", self.all_but("no-look-alikes", "mixed", *PASSPHRASE)),
+            ("quorvane -e -", self.all_but("each-class", "mixed", *PASSPHRASE)),
+            ("quorvane --symbols=@ -", self.all_but("symbols", "mixed", *PASSPHRASE)),
+            ("quorvane -W -", self.all_but("words", *MODES, *POLICY)),
+            ("quorvane --delimiter=: -", self.all_but("delimiter", *MODES, *POLICY)),
+            ("quorvane -w words.txt -", self.all_but("wordlist", *MODES, *POLICY)),
+            ("quorvane -S -n 3 --bits 80 -", self.all_but("strength", "count", "bits")),
+            ("quorvane -h -V -", self.all_but("help", "version")),
+            # Options together in one word, and a value joined to its
+            # option.
+            ("quorvane -dS -", self.all_but(*MODES, *PASSPHRASE, "strength")),
+            ("quorvane -Bn5 -", self.all_but("no-look-alikes", "count", "mixed", *PASSPHRASE)),
+            ("quorvane -Wwwords.txt -", self.all_but("words", "wordlist", *MODES, *POLICY)),
+            # What may follow options together in the word: another
+            # one's letter.
+            ("quorvane -d", {"-dB", "-de", "-dS", "-dh", "-dV", "-dx", "-dn"}),
+            ("quorvane -dS", {"-dSB", "-dSe", "-dSh", "-dSV", "-dSx", "-dSn"}),
+            ("quorvane -Bd", {"-BdS", "-Bde", "-Bdh", "-BdV", "-Bdx", "-Bdn"}),
+            ("quorvane -m", {"-mS", "-mh", "-mV", "-mn"}),
+            ("quorvane -W", {"-WS", "-Wh", "-WV", "-Ww", "-Wn"}),
+            # After '--' every word is LENGTH.
+            ("quorvane -- -", set()),
+        ]
+        self.check_rows([(line, expected, EVERY_SHELL) for line, expected in rules])
+        # A value that reads as an option is the value, as the program
+        # reads it; zsh's _arguments takes it as the option it names.
+        self.check_rows([("quorvane -x -d -", self.all_but("mixed", *PASSPHRASE), ("bash", "fish"))])
+
+    def test_nothing_is_offered_for_a_value_of_ones_own_or_a_length(self):
+        lines = ["quorvane -n ", "quorvane -n -", "quorvane --count=", "quorvane --count 1", "quorvane -x ",
+                 "quorvane -x -", "quorvane --exclude=", "quorvane --symbols ", "quorvane --symbols=",
+                 "quorvane --symbols=-", "quorvane --delimiter ", "quorvane --delimiter=", "quorvane --delimiter -",
+                 "quorvane -W --delimiter=-", "quorvane --bits ", "quorvane --bits=", "quorvane --bits -",
+                 "quorvane ", "quorvane 1", "quorvane -n 5 ", "quorvane -W ", "quorvane -c l 2", "quorvane -n5", "quorvane -x0",
+                 "quorvane -Sn", "quorvane -Bx", "quorvane --count=5"]
+        self.check_rows([(line, set(), EVERY_SHELL) for line in lines])
+
+    def test_class_letters_not_yet_in_the_word(self):
+        rows = [("quorvane -c ", {"l", "u", "d", "s"}),
+                ("quorvane -c lu", {"lud", "lus"}),
+                ("quorvane -c sd", {"sdl", "sdu"}),
+                ("quorvane -c luds", set()),
+                ("quorvane -clu", {"-clud", "-clus"}),
+                ("quorvane -ec", {"-ecl", "-ecu", "-ecd", "-ecs"}),
+                ("quorvane --classes ds", {"dsl", "dsu"}),
+                ("quorvane --classes=", {"--classes=l", "--classes=u", "--classes=d", "--classes=s"}),
+                ("quorvane --classes=l", {"--classes=lu", "--classes=ld", "--classes=ls"}),
+                ("quorvane -x 0 -c u", {"ul", "ud", "us"})]
+        self.check_rows([(line, expected, EVERY_SHELL) for line, expected in rows])
+
+    def test_class_letters_are_added_with_no_space(self):
+        # zsh: the last letter left goes in, and the word stays open.
+        lines = ["quorvane -c lud", "quorvane -clds", "quorvane --classes=usd", "quorvane -c l"]
+        completed = {line: typed for line, (_, _, typed) in self.zsh_offers(*lines).items()}
+        self.assertEqual(completed, {"quorvane -c lud": ["quorvane -c luds"], "quorvane -clds": ["quorvane -cldsu"],
+                                     "quorvane --classes=usd": ["quorvane --classes=usdl"],
+                                     "quorvane -c l": ["quorvane -c l"]})
+        # bash: with the letters, nospace; and only with them.
+        for line in ("quorvane -c l", "quorvane --classes=", "quorvane -clu"):
+            self.assertEqual(self.bash_offers(line)[1], ["-o nospace"], line)
+        self.assertEqual(self.bash_offers("quorvane -d")[1], [])
+        self.assertEqual(self.bash_offers("quorvane --cl")[1], ["-o nospace"], "--classes= is open for its value")
+        # fish adds a space after a sole offer, whatever the completion
+        # asks: it has no way to keep it off.
+
+    def test_file_names_for_a_word_list(self):
+        lists = {"words.txt", "wordy list"}
+        rows = [("quorvane -w wo", lists),
+                ("quorvane -W -w wo", lists),
+                ("quorvane --wordlist wo", lists),
+                ("quorvane -w ", lists | {"other"}),
+                ("quorvane -Ww", {"-Ww" + name for name in lists | {"other"}}),
+                ("quorvane --wordlist=", {"--wordlist=" + name for name in lists | {"other"}}),
+                ("quorvane --wordlist=wo", {"--wordlist=" + name for name in lists})]
+        self.check_rows([(line, expected, EVERY_SHELL) for line, expected in rows])
+
+    def test_bash_offers_a_long_option_open_for_its_value(self):
+        # bash adds no '=' itself: it is in the word, with nospace.
+        def raw(*words):
+            script = ('compopt() { :; }; source "$0"; COMP_WORDS=("$@"); COMP_CWORD=$(($# - 1)); _quorvane; '
+                      'printf "%s\\n" "${COMPREPLY[@]}"')
+            result = subprocess.run(["bash", "--norc", "--noprofile", "-c", script, self.bash, *words],
+                                    capture_output=True, text=True, check=True, cwd=self.files)
+            return sorted(line for line in result.stdout.split("\n") if line)
+
+        for _, long_name, equals in self.named:
+            self.assertEqual(raw("quorvane", long_name), [long_name + equals])
+        # As bash splits --wordlist=wo at the '=', and as it leaves it
+        # whole where COMP_WORDBREAKS holds no '='.
+        self.assertEqual(raw("quorvane", "--wordlist", "=", "wo"), ["words.txt", "wordy list"])
+        self.assertEqual(raw("quorvane", "--wordlist", "="), ["other", "words.txt", "wordy list"])
+        self.assertEqual(raw("quorvane", "--wordlist=wo"), ["--wordlist=words.txt", "--wordlist=wordy list"])
+        self.assertEqual(raw("quorvane", "--classes", "=", "l"), ["ld", "ls", "lu"])
+        self.assertEqual(raw("quorvane", "--delimiter", "=", "-"), [])
 
 
 class WindowsZip(unittest.TestCase):

@@ -160,6 +160,11 @@ class PipedSessions(unittest.TestCase):
         large = peak_memory_kib([PROGRAM], b"1\n" + b"x" * 10_000_000 + b"\n4\n")
         self.assertLess(large - small, 2048, f"{small} KiB, then {large} KiB")
 
+    def test_passphrases_take_no_more_memory_with_the_count(self):
+        few = peak_memory_kib([PROGRAM, "-W", "-n", "10", "6"], b"")
+        many = peak_memory_kib([PROGRAM, "-W", "-n", "1000000", "6"], b"")
+        self.assertLess(many - few, 1024, f"{few} KiB, then {many} KiB")
+
     def test_standard_streams_that_are_not_open(self):
         gbk = texts("gbk")
         result = run(b"1\n5\n4\n", stdout=None, pass_fds=(), preexec_fn=lambda: os.close(1))
@@ -475,6 +480,45 @@ class LockedPages(unittest.TestCase):
         # which goes out as it is.
         self.assertGreaterEqual(kib, 64 + 16)
         self.assertLessEqual(kib, 32 * locked_memory.PAGE_KIB)
+
+
+class StartUpWork(unittest.TestCase):
+    """What the loader does for the program before main, at every start:
+    its dynamic relocations (readelf -r), and its constructors (.init_array).
+    The built-in word list is constant arrays of bytes and offsets: a table
+    of pointers or of std::string_view would add a relocation per word, and
+    a table made by a constructor would add an entry."""
+
+    # The program before it carried a word list (the release build of
+    # commit 42cb446, relocations of both tables), and what the list and
+    # the code for words may add to it.
+    RELOCATIONS_BEFORE_WORDS = 2071
+    RELOCATIONS_ALLOWED_FOR_WORDS = 50
+    # The C and C++ runtimes' and the program's own, today.
+    CONSTRUCTORS = 10
+
+    def setUp(self):
+        if os.environ.get("QUORVANE_SANITIZED"):
+            self.skipTest("the sanitizers' builds load their runtime, with its own constructors and relocations")
+        if shutil.which("readelf") is None:
+            self.skipTest("readelf is missing (Debian's package binutils)")
+
+    def test_no_relocation_per_word_and_no_new_constructor(self):
+        relocations = subprocess.run(["readelf", "-rW", PROGRAM], capture_output=True, text=True,
+                                     check=True).stdout
+        counts = re.findall(r"^Relocation section '(\S+)' at offset \S+ contains (\d+) entr", relocations, re.M)
+        self.assertEqual(sorted(name for name, _ in counts), [".rela.dyn", ".rela.plt"], relocations[:500])
+        total = sum(int(count) for _, count in counts)
+        self.assertGreater(total, 0)
+        self.assertLessEqual(total, self.RELOCATIONS_BEFORE_WORDS + self.RELOCATIONS_ALLOWED_FOR_WORDS,
+                             f"{total} dynamic relocations: {counts}")
+        sections = subprocess.run(["readelf", "-SW", PROGRAM], capture_output=True, text=True, check=True).stdout
+        sizes = {name: int(size, 16) for name, size in
+                 re.findall(r"^\s*\[\s*\d+\]\s+(\.\S+)\s+\S+\s+[0-9a-f]+\s+[0-9a-f]+\s+([0-9a-f]+)", sections, re.M)}
+        self.assertIn(".init_array", sizes, sections)
+        self.assertNotIn(".preinit_array", sizes)
+        self.assertNotIn(".ctors", sizes)
+        self.assertEqual(sizes[".init_array"] // 8, self.CONSTRUCTORS, "constructors run at every start")
 
 
 if __name__ == "__main__":

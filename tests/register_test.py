@@ -10,8 +10,8 @@ ended, blocks. The test then reads the program's whole extended register
 state (PTRACE_GETREGSET, NT_X86_XSTATE: every xmm, ymm and zmm register) as
 the program left it at that call, and searches it for pieces of the key,
 which the preloaded library logs (tests/getrandom_log.cpp), and of the
-passwords, which the pipe gives once the program goes on. Linux on x86-64,
-as root.
+passwords (or passphrases), which the pipe gives once the program goes on.
+Linux on x86-64, as root.
 
 The loader's log of its bindings (LD_DEBUG=bindings), on the same pipe or
 terminal as the program's output, shows where each binding happens: none
@@ -105,7 +105,8 @@ class VectorRegisters(unittest.TestCase):
             self.skipTest("reading another process's registers needs root")
 
     def test_nothing_of_the_pass_stays_in_the_registers(self):
-        for arguments in (["-d", "5"], ["-m", "-n", "1000", "16"], ["-d", "-n", "1000", "39"]):
+        for arguments in (["-d", "5"], ["-m", "-n", "1000", "16"], ["-d", "-n", "1000", "39"],
+                          ["-W", "-n", "1000", "6"]):
             with self.subTest(arguments=arguments), tempfile.TemporaryDirectory() as work:
                 log = os.path.join(work, "getrandom")
                 read_end, write_end = os.pipe()
@@ -164,9 +165,17 @@ class NoLazyBinding(unittest.TestCase):
         # The menu route's C library binds realloc (setlocale's reading of
         # locale.alias) and calloc (btowc's loading of the locale's
         # conversions) lazily as the route starts, before its first prompt.
+        work = tempfile.TemporaryDirectory()
+        self.addCleanup(work.cleanup)
+        word_list = os.path.join(work.name, "words")
+        with open(word_list, "wb") as file:
+            file.write(b"".join(b"word%d\n" % i for i in range(100)))
         for arguments, given, marker in ((["-d", "5"], b"", b"transferring control: "),
                                          (["-m", "-n", "1000", "16"], b"", b"transferring control: "),
                                          (["-c", "luds", "-e", "-n", "3", "20"], b"", b"transferring control: "),
+                                         (["-W", "-n", "3", "6"], b"", b"transferring control: "),
+                                         (["-W", "-w", word_list, "--delimiter=-", "-n", "3", "6"], b"",
+                                          b"transferring control: "),
                                          ([], b"1\n8\n2\n9\n3\n0\n4\n", LENGTH)):
             with self.subTest(arguments=arguments):
                 result = subprocess.run([PROGRAM] + arguments, input=given, stdout=subprocess.PIPE,
