@@ -19,7 +19,10 @@ its own clean-up is over, for the last scan. The secrets looked for:
     secret, and the list's own copy of a long one (a list file's, in the
     heap) would be found; no usable word holds the delimiter. With the
     built-in list, whose longest word is shorter, every 16 bytes of a
-    passphrase are such;
+    passphrase are such. They are looked for in all memory but the
+    program's files as they are (file_as_it_is): the libraries' messages
+    hold English words with spaces between them, which a passphrase's
+    words can match;
   its indices: the places of its words in the run's usable words (the
     list's distinct words, in their order, without those that hold the
     delimiter), worked out from the words printed; any 4 in a row of one
@@ -77,34 +80,47 @@ class Terminal(terminal.Terminal):
 
 
 def mappings(pid):
-    """Each mapping of the process: (start, end, permissions, name, VmFlags)."""
+    """Each mapping of the process: (start, end, permissions, name, VmFlags,
+    its anonymous kB: a private file mapping's pages the process wrote)."""
     found = []
     with open(f"/proc/{pid}/smaps") as smaps:
         for line in smaps:
             fields = line.split()
             if "-" in fields[0] and len(fields) >= 5:
                 start, end = (int(address, 16) for address in fields[0].split("-"))
-                found.append([start, end, fields[1], fields[5] if len(fields) > 5 else "", []])
+                found.append([start, end, fields[1], fields[5] if len(fields) > 5 else "", [], 0])
             elif fields[0] == "VmFlags:":
                 found[-1][4] = fields[1:]
+            elif fields[0] == "Anonymous:":
+                found[-1][5] = int(fields[1])
     return found
 
 
 def secret_mappings(maps):
-    return [(start, end) for start, end, _, _, flags in maps if "lo" in flags and "dd" in flags]
+    return [(start, end) for start, end, _, _, flags, _ in maps if "lo" in flags and "dd" in flags]
+
+
+def file_as_it_is(permissions, name, anonymous):
+    """Whether a mapping holds nothing but its file's bytes: a private
+    mapping of a file that the program cannot write and none of whose pages
+    it ever wrote (before a part was made read-only), so that all it holds
+    is what the file held. Strings in the libraries' files (English
+    messages) can be a passphrase's words, and are no secret."""
+    return name.startswith("/") and "w" not in permissions and permissions.endswith("p") and anonymous == 0
 
 
 def memory(pid, maps):
-    """(start, bytes, whether the program can write it or it is anonymous)
-    of every mapping that can be read through /proc/PID/mem."""
+    """(start, bytes, whether it may hold what the program made: every
+    mapping but its files as they are) of every mapping that can be read
+    through /proc/PID/mem."""
     regions = []
     with open(f"/proc/{pid}/mem", "rb", buffering=0) as mem:
-        for start, end, permissions, name, _ in maps:
+        for start, end, permissions, name, _, anonymous in maps:
             if "r" not in permissions or name in ("[vvar]", "[vsyscall]") or end - start > 256 << 20:
                 continue
             try:
                 mem.seek(start)
-                regions.append((start, mem.read(end - start), "w" in permissions or not name.startswith("/")))
+                regions.append((start, mem.read(end - start), not file_as_it_is(permissions, name, anonymous)))
             except OSError:
                 continue
     return regions
@@ -123,8 +139,7 @@ def places(regions, needle):
 
 def keystream_pieces_found(regions, pieces):
     """Every address holding one of `pieces` (16-byte strings), at any
-    alignment, in memory the program writes: the pages of its files it
-    cannot write hold nothing it made."""
+    alignment, in memory that may hold what the program made."""
     found = []
     for start, data, written in regions:
         if not written:
@@ -232,11 +247,14 @@ class Passphrases:
 
 def passphrase_pieces_found(regions, delimiter, pieces):
     """Every address where one of `pieces` (PASSWORD_PIECE bytes, each
-    holding a whole delimiter with a byte before and after it) lies: each
-    is looked for around the places where the delimiter lies."""
+    holding a whole delimiter with a byte before and after it) lies, in
+    memory that may hold what the program made: each is looked for around
+    the places where the delimiter lies."""
     found = set()
     size = len(delimiter)
-    for start, data, _ in regions:
+    for start, data, made in regions:
+        if not made:
+            continue
         at = data.find(delimiter)
         while at >= 0:
             for i in range(max(0, at + size + 1 - PASSWORD_PIECE), at):
