@@ -1,5 +1,6 @@
 #include "composer/strength.h"
 #include "failure/failure.h"
+#include "word_lists.h"
 #include "words/text_rules.h"
 #include "words/usable_words.h"
 #include "words/word_list.h"
@@ -95,16 +96,7 @@ std::size_t distinct_texts(const std::vector<std::string>& list, const std::stri
     }
 }
 
-words::WordList list_of(const std::vector<std::string>& words)
-{
-    std::vector<char> bytes;
-    std::vector<std::uint32_t> offsets{0};
-    for (const std::string& word : words) {
-        bytes.insert(bytes.end(), word.begin(), word.end());
-        offsets.push_back(static_cast<std::uint32_t>(bytes.size()));
-    }
-    return words::WordList(std::move(bytes), std::move(offsets));
-}
+using testing_support::list_of;
 
 struct ExactCase {
     std::vector<std::string> words;

@@ -5,6 +5,7 @@
 #include "output/block_output_buffer.h"
 #include "randomness/pooled_random.h"
 #include "test_doubles.h"
+#include "word_lists.h"
 #include "words/word_list.h"
 
 #include <gtest/gtest.h>
@@ -24,16 +25,7 @@ namespace {
 using randomness::PooledRandom;
 using testing_support::ScriptedRandom;
 
-words::WordList list_of(const std::vector<std::string>& words)
-{
-    std::vector<char> bytes;
-    std::vector<std::uint32_t> offsets{0};
-    for (const std::string& word : words) {
-        bytes.insert(bytes.end(), word.begin(), word.end());
-        offsets.push_back(static_cast<std::uint32_t>(bytes.size()));
-    }
-    return words::WordList(std::move(bytes), std::move(offsets));
-}
+using testing_support::list_of;
 
 // `count` distinct words: each a distinct run of letters, most of them
 // padded to 1 to 12 bytes, one in 50 to 17 to 40 (past the 16 bytes a

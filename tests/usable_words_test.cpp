@@ -1,4 +1,5 @@
 #include "failure/failure.h"
+#include "word_lists.h"
 #include "words/built_in_words.h"
 #include "words/text_rules.h"
 #include "words/usable_words.h"
@@ -20,16 +21,7 @@ std::vector<std::string> words_of(const words::WordList& list)
     return words;
 }
 
-words::WordList list_of(const std::vector<std::string>& words)
-{
-    std::vector<char> bytes;
-    std::vector<std::uint32_t> offsets{0};
-    for (const std::string& word : words) {
-        bytes.insert(bytes.end(), word.begin(), word.end());
-        offsets.push_back(static_cast<std::uint32_t>(bytes.size()));
-    }
-    return words::WordList(std::move(bytes), std::move(offsets));
-}
+using testing_support::list_of;
 
 // The message usable_words refuses with, or "" when it does not.
 std::string refusal(const std::vector<std::string>& words, std::string_view delimiter)

@@ -1,3 +1,4 @@
+#include "word_lists.h"
 #include "words/word_list.h"
 
 #include <gtest/gtest.h>
@@ -8,16 +9,7 @@
 
 namespace {
 
-words::WordList list_of(const std::vector<std::string>& words)
-{
-    std::vector<char> bytes;
-    std::vector<std::uint32_t> offsets{0};
-    for (const std::string& word : words) {
-        bytes.insert(bytes.end(), word.begin(), word.end());
-        offsets.push_back(static_cast<std::uint32_t>(bytes.size()));
-    }
-    return words::WordList(std::move(bytes), std::move(offsets));
-}
+using testing_support::list_of;
 
 std::vector<std::string> words_of(const words::WordList& list)
 {
